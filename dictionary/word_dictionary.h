@@ -1,0 +1,39 @@
+// The word store: the dictionary in memory, in 100 hash buckets, with its seeded random draw.
+#pragma once
+
+#include <array>
+#include <cstdio>
+
+#include "platform/afxtypes.h"
+
+class CWordDictionary {
+public:
+    CWordDictionary();
+
+    void AddWord(CString& word);
+    BOOL ContainsWord(const CString& word) const;
+    void PickRandomWord(CString& word) const;
+
+    // Reading and writing the dictionary file next to the executable.
+    void Load();
+    void Save();
+
+    // The store's own generator, never the C library's: one program-wide state.
+    static void srand(uint16_t seed);
+    static int16_t rand();
+
+    int32_t GetCount() const { return m_count; }
+    BOOL IsModified() const { return m_modified; }
+    const CStringArray& GetBucket(int b) const { return m_buckets[static_cast<size_t>(b)]; }
+
+    static void ReadLine(FILE* file, CString& line);
+    static int WriteLine(FILE* file, const CString& word);
+    [[noreturn]] static void ShowFatalError(const CString& text);
+
+private:
+    std::array<CStringArray, 100> m_buckets;
+    // Wider than the original's 16 bits so that a dictionary of more than 32767 words keeps every
+    // word countable and drawable.
+    int32_t m_count;
+    BOOL m_modified;
+};
