@@ -1,0 +1,48 @@
+// How the platform finds the program's resources: strings, bitmaps, icons and dialog templates.
+#pragma once
+
+#include <vector>
+
+#include "platform/afxtypes.h"
+
+// A picture as 32-bit 0xAARRGGBB pixels, row by row from the top-left; alpha 0 is transparent.
+struct CPixelImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+
+    uint32_t At(int x, int y) const { return argb[static_cast<size_t>(y * width + x)]; }
+};
+
+// One control of a dialog template; positions and sizes in dialog units.
+enum class ControlKind { GroupBox, Label, PushButton, OwnerDrawButton, Icon };
+struct DLGITEMTEMPLATE {
+    ControlKind kind;
+    int id; // -1: never addressed
+    int x, y, cx, cy;
+    const char* text; // for an icon: the icon resource's name
+    DWORD style;
+};
+
+struct DLGTEMPLATE {
+    const char* caption;
+    const char* fontName;
+    int fontPointSize;
+    int x, y, cx, cy;
+    DWORD style;
+    const DLGITEMTEMPLATE* items;
+    int itemCount;
+};
+
+// The program registers its resources once, before the framework starts.
+struct AFX_RESOURCES {
+    const char* (*findString)(UINT id);                   // nullptr when there is none
+    bool (*findBitmap)(const char* name, CPixelImage& out); // e.g. "IDB_3U"
+    bool (*findIcon)(const char* name, CPixelImage& out);   // e.g. "ICON"
+    const DLGTEMPLATE* (*findDialog)(UINT id);
+};
+void AfxSetResources(const AFX_RESOURCES& resources);
+const AFX_RESOURCES& AfxGetResources();
+
+// The string with this id, or an empty string.
+CString LoadString(UINT id);
