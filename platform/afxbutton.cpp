@@ -1,0 +1,226 @@
+// Bitmaps, the drawing surface, and the bitmap button that paints one of four faces by state.
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/afxbutton.h"
+#include "platform/afxqt_p.h"
+
+namespace {
+int g_liveBitmaps = 0;
+
+class PainterDC : public CDC {
+public:
+    explicit PainterDC(QPainter& painter) : m_painter(painter) {}
+    void BitBlt(int x, int y, int width, int height, const CBitmap& bitmap, int srcX, int srcY) override {
+        const CPixelImage* image = bitmap.GetImage();
+        if (image == nullptr)
+            return;
+        const QImage q(reinterpret_cast<const uchar*>(image->argb.data()), image->width,
+                       image->height, QImage::Format_ARGB32);
+        // Whole-pixel copy; on a scaled screen every face pixel becomes a sharp block.
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+        m_painter.drawImage(QRect(x, y, width, height), q, QRect(srcX, srcY, width, height));
+    }
+
+private:
+    QPainter& m_painter;
+};
+} // namespace
+
+// ---- CBitmap ------------------------------------------------------------------------------
+
+CBitmap::~CBitmap() { DeleteObject(); }
+
+BOOL CBitmap::LoadBitmap(const char* name) {
+    DeleteObject();
+    const AFX_RESOURCES& res = AfxGetResources();
+    if (name == nullptr || res.findBitmap == nullptr)
+        return FALSE;
+    auto image = std::make_unique<CPixelImage>();
+    if (!res.findBitmap(name, *image))
+        return FALSE;
+    m_image = std::move(image);
+    ++g_liveBitmaps;
+    return TRUE;
+}
+
+void CBitmap::DeleteObject() {
+    if (m_image != nullptr) {
+        m_image.reset();
+        --g_liveBitmaps;
+    }
+}
+
+int CBitmap::GetLiveCount() { return g_liveBitmaps; }
+
+// ---- CBitmapButton ------------------------------------------------------------------------
+
+BOOL CBitmapButton::AutoLoad(UINT nID, CWnd* pParent) {
+    if (!SubclassDlgItem(nID, pParent))
+        return FALSE;
+    CString name;
+    GetWindowText(name);
+    LoadBitmaps((name + "U").c_str(), (name + "D").c_str(), (name + "F").c_str(), (name + "X").c_str());
+    if (!m_bitmap.IsLoaded())
+        return FALSE;
+    SizeToContent();
+    return TRUE;
+}
+
+BOOL CBitmapButton::LoadBitmaps(const char* up, const char* down, const char* focus, const char* disabled) {
+    m_bitmap.DeleteObject();
+    m_bitmapSel.DeleteObject();
+    m_bitmapFocus.DeleteObject();
+    m_bitmapDisabled.DeleteObject();
+
+    if (!m_bitmap.LoadBitmap(up))
+        return FALSE;
+    BOOL allLoaded = TRUE;
+    if (down != nullptr && !m_bitmapSel.LoadBitmap(down))
+        allLoaded = FALSE;
+    if (focus != nullptr && !m_bitmapFocus.LoadBitmap(focus))
+        allLoaded = FALSE;
+    if (disabled != nullptr && !m_bitmapDisabled.LoadBitmap(disabled))
+        allLoaded = FALSE;
+    return allLoaded;
+}
+
+void CBitmapButton::SizeToContent() {
+    if (QWidget* w = AfxWidget(m_hWnd); w != nullptr && m_bitmap.IsLoaded())
+        w->resize(m_bitmap.GetWidth(), m_bitmap.GetHeight());
+}
+
+void CBitmapButton::DrawItem(DRAWITEMSTRUCT* lpDIS) {
+    const CBitmap* face = &m_bitmap;
+    const UINT state = lpDIS->itemState;
+    if ((state & ODS_SELECTED) != 0 && m_bitmapSel.IsLoaded())
+        face = &m_bitmapSel;
+    else if ((state & ODS_FOCUS) != 0 && m_bitmapFocus.IsLoaded())
+        face = &m_bitmapFocus;
+    else if ((state & ODS_DISABLED) != 0 && m_bitmapDisabled.IsLoaded())
+        face = &m_bitmapDisabled;
+    if (!face->IsLoaded())
+        return;
+    const RECT& r = lpDIS->rcItem;
+    lpDIS->pDC->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, *face, 0, 0);
+}
+
+void AfxDrawOwnerDrawn(CWnd* control, DRAWITEMSTRUCT* request) { AfxDispatchDraw(control, request); }
+
+// ---- KeyWidget ----------------------------------------------------------------------------
+
+KeyWidget::KeyWidget(QWidget* parent, int id) : QWidget(parent), m_id(id) {
+    setFocusPolicy(Qt::ClickFocus); // takes the focus when clicked, but is no tab stop
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void KeyWidget::cancelMode() {
+    m_mouseTracking = false;
+    m_spaceDown = false;
+    setDown(false);
+}
+
+void KeyWidget::setDown(bool down) {
+    if (m_down == down)
+        return;
+    m_down = down;
+    update();
+}
+
+void KeyWidget::notify(WORD code) {
+    CWnd* parent = AfxWndFromWidget(parentWidget());
+    AfxDispatch(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_id), code),
+                reinterpret_cast<LPARAM>(this));
+}
+
+void KeyWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PainterDC dc(painter);
+    DRAWITEMSTRUCT request{};
+    request.CtlID = static_cast<UINT>(m_id);
+    request.itemState = (m_down ? ODS_SELECTED : 0u) | (hasFocus() ? ODS_FOCUS : 0u) |
+                        (isEnabled() ? 0u : ODS_DISABLED);
+    request.pDC = &dc;
+    request.rcItem = {0, 0, width(), height()};
+    AfxDispatchDraw(AfxWndFromWidget(this), &request);
+}
+
+void KeyWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_mouseTracking = true;
+    m_swallowRelease = false;
+    setDown(true);
+}
+
+void KeyWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (m_mouseTracking)
+        setDown(rect().contains(event->position().toPoint()));
+}
+
+void KeyWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_mouseTracking)
+        return;
+    m_mouseTracking = false;
+    const bool clicked = m_down && !m_swallowRelease;
+    m_swallowRelease = false;
+    setDown(false);
+    if (clicked)
+        notify(BN_CLICKED);
+}
+
+void KeyWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    // The second press of a double click reports itself and nothing else: no second click.
+    m_mouseTracking = true;
+    m_swallowRelease = true;
+    notify(BN_DOUBLECLICKED);
+}
+
+void KeyWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    if (!event->isAutoRepeat()) {
+        m_spaceDown = true;
+        setDown(true);
+    }
+}
+
+void KeyWidget::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Space) {
+        event->ignore();
+        return;
+    }
+    if (event->isAutoRepeat() || !m_spaceDown)
+        return;
+    m_spaceDown = false;
+    setDown(false);
+    notify(BN_CLICKED);
+}
+
+void KeyWidget::focusInEvent(QFocusEvent*) { update(); }
+
+void KeyWidget::focusOutEvent(QFocusEvent*) {
+    // Losing the focus while held ends the press without a click.
+    m_spaceDown = false;
+    if (!m_mouseTracking)
+        setDown(false);
+    update();
+}
+
+void KeyWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled())
+            cancelMode();
+        update();
+    }
+    QWidget::changeEvent(event);
+}

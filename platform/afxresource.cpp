@@ -1,0 +1,14 @@
+// How the platform finds the program's resources: strings, bitmaps, icons and dialog templates.
+#include "platform/afxresource.h"
+
+namespace {
+AFX_RESOURCES g_resources{nullptr, nullptr, nullptr, nullptr};
+}
+
+void AfxSetResources(const AFX_RESOURCES& resources) { g_resources = resources; }
+const AFX_RESOURCES& AfxGetResources() { return g_resources; }
+
+CString LoadString(UINT id) {
+    const char* text = g_resources.findString != nullptr ? g_resources.findString(id) : nullptr;
+    return text != nullptr ? CString(text) : CString();
+}
