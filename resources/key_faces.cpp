@@ -68,7 +68,9 @@ void PaintRaised(FacePainter& face) {
     face.Set(1, bottom - 2, FACE_WHITE);
 }
 
-void PaintPressed(FacePainter& face) { face.Ring(FACE_WHITE); }
+void PaintPressed(FacePainter& face) {
+    face.Ring(FACE_WHITE);
+}
 
 // Letters of set n and the dial digit n + 1; sets 3, 6, 7 and 8 sit one column further left.
 void PaintCaption(FacePainter& face, int set, int shift) {

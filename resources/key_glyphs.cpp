@@ -103,4 +103,6 @@ bool GlyphInk(char c, int x, int y) {
     return band->rows[y][index * BAND_PITCH + x] == '#';
 }
 
-const char* GlyphCharacters() { return "ABCDEFGHIJKLMNOPRSTUVWXY23456789"; }
+const char* GlyphCharacters() {
+    return "ABCDEFGHIJKLMNOPRSTUVWXY23456789";
+}

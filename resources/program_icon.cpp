@@ -6,6 +6,7 @@
 namespace {
 
 // One character a pixel: '.' transparent, 'K' black, 'D' dark grey, 'L' light grey, 'W' white.
+// clang-format off
 const char* const ICON_ROWS[PROGRAM_ICON_SIZE] = {
     "................................",
     "................................",
@@ -40,6 +41,7 @@ const char* const ICON_ROWS[PROGRAM_ICON_SIZE] = {
     "................................",
     "................................",
 };
+// clang-format on
 
 uint32_t PixelOf(char c) {
     switch (c) {

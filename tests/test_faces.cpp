@@ -15,7 +15,7 @@ constexpr uint32_t K = FACE_BLACK;
 constexpr uint32_t D = FACE_DARK_GREY;
 constexpr uint32_t L = FACE_LIGHT_GREY;
 constexpr uint32_t W = FACE_WHITE;
-constexpr int RIGHT = KEY_FACE_WIDTH - 1; // 48
+constexpr int RIGHT = KEY_FACE_WIDTH - 1;   // 48
 constexpr int BOTTOM = KEY_FACE_HEIGHT - 1; // 45
 
 // What each letter set shows and where its caption starts on the raised face.
@@ -61,7 +61,9 @@ uint32_t RaisedFrame(int x, int y) {
     return 0;
 }
 
-bool OnSurface(int x, int y) { return x >= 3 && x <= 45 && y >= 3 && y <= 42; }
+bool OnSurface(int x, int y) {
+    return x >= 3 && x <= 45 && y >= 3 && y <= 42;
+}
 
 struct Box {
     int left, top, right, bottom;
@@ -97,8 +99,8 @@ TEST(KeyFaces, EveryNameOfTheThirtySixIsFoundAtFullSize) {
 }
 
 TEST(KeyFaces, OtherNamesAreNotFoundAndLeaveTheImageAlone) {
-    const char* names[] = {"IDB_9U", "IDB_1", "IDB_1Z", "IDB_1u", "idb_1U", "IDB_1UX", "IDB_",
-                           "IDB_10U", "IDB_/U", "IDB_:U", "IDB 1U", "", "ICON", nullptr};
+    const char* names[] = {"IDB_9U",  "IDB_1",  "IDB_1Z", "IDB_1u", "idb_1U", "IDB_1UX", "IDB_",
+                           "IDB_10U", "IDB_/U", "IDB_:U", "IDB 1U", "",       "ICON",    nullptr};
     for (const char* name : names) {
         CPixelImage image;
         image.width = 3;
@@ -112,12 +114,15 @@ TEST(KeyFaces, OtherNamesAreNotFoundAndLeaveTheImageAlone) {
 
 TEST(KeyFaces, RaisedFrameHasRingBevelAndDiagonalCorners) {
     // The corners where the bevel colours meet, spelled out.
-    const struct { int x, y; uint32_t colour; } spots[] = {
-        {0, 0, K},   {48, 0, K},  {0, 45, K},  {48, 45, K},  {1, 0, W},   {0, 1, W},
-        {47, 45, W}, {48, 44, W}, {46, 1, W},  {47, 1, D},   {45, 2, W},  {46, 2, D},
-        {47, 2, D},  {1, 43, W},  {2, 43, D},  {1, 44, D},   {2, 44, D},  {47, 44, D},
-        {47, 43, D}, {1, 1, W},   {2, 2, W},   {1, 42, W},   {2, 42, W},  {46, 3, D},
-        {47, 3, D},  {45, 43, D}, {3, 3, L},   {45, 42, L},  {3, 42, L},  {45, 3, L},
+    const struct {
+        int x, y;
+        uint32_t colour;
+    } spots[] = {
+        {0, 0, K},   {48, 0, K},  {0, 45, K}, {48, 45, K}, {1, 0, W},  {0, 1, W},
+        {47, 45, W}, {48, 44, W}, {46, 1, W}, {47, 1, D},  {45, 2, W}, {46, 2, D},
+        {47, 2, D},  {1, 43, W},  {2, 43, D}, {1, 44, D},  {2, 44, D}, {47, 44, D},
+        {47, 43, D}, {1, 1, W},   {2, 2, W},  {1, 42, W},  {2, 42, W}, {46, 3, D},
+        {47, 3, D},  {45, 43, D}, {3, 3, L},  {45, 42, L}, {3, 42, L}, {45, 3, L},
     };
     std::vector<CPixelImage> raised;
     for (int set = 0; set <= 8; ++set)
@@ -227,7 +232,8 @@ TEST(CaptionGlyphs, ExactlyTheKeyLettersAndDialDigitsHaveGlyphs) {
     const std::string all = GlyphCharacters();
     EXPECT_EQ(all, "ABCDEFGHIJKLMNOPRSTUVWXY23456789");
     for (int c = 1; c < 128; ++c)
-        EXPECT_EQ(HasGlyph(static_cast<char>(c)), all.find(static_cast<char>(c)) != std::string::npos)
+        EXPECT_EQ(HasGlyph(static_cast<char>(c)),
+                  all.find(static_cast<char>(c)) != std::string::npos)
             << c;
     EXPECT_FALSE(HasGlyph('\0'));
     EXPECT_FALSE(GlyphInk('Q', 3, 3));
@@ -254,9 +260,9 @@ TEST(CaptionGlyphs, StrokesAreTwoPixelsThickAndFillTheHeight) {
                 bool inSquare = false;
                 for (int dy = -1; dy <= 0; ++dy)
                     for (int dx = -1; dx <= 0; ++dx)
-                        inSquare |= GlyphInk(c, x + dx, y + dy) && GlyphInk(c, x + dx + 1, y + dy) &&
-                                    GlyphInk(c, x + dx, y + dy + 1) &&
-                                    GlyphInk(c, x + dx + 1, y + dy + 1);
+                        inSquare |=
+                            GlyphInk(c, x + dx, y + dy) && GlyphInk(c, x + dx + 1, y + dy) &&
+                            GlyphInk(c, x + dx, y + dy + 1) && GlyphInk(c, x + dx + 1, y + dy + 1);
                 EXPECT_TRUE(inSquare) << c << " at " << x << "," << y;
             }
         EXPECT_TRUE(top && bottom) << c;
@@ -278,7 +284,8 @@ TEST(ProgramIcon, IsAThirtyTwoPixelTelephoneInFourGreysOnTransparency) {
 }
 
 TEST(ProgramIcon, OnlyTheNameIconIsFound) {
-    for (const char* name : {"icon", "ICON1", "ICO", "", "IDB_1U", static_cast<const char*>(nullptr)}) {
+    for (const char* name :
+         {"icon", "ICON1", "ICO", "", "IDB_1U", static_cast<const char*>(nullptr)}) {
         CPixelImage image;
         EXPECT_FALSE(FindProgramIcon(name, image)) << (name ? name : "(null)");
         EXPECT_EQ(image.width, 0);
