@@ -1,0 +1,9 @@
+// The program icon "ICON": a desk telephone, 32 x 32 pixels.
+#pragma once
+
+#include "platform/afxresource.h"
+
+constexpr int PROGRAM_ICON_SIZE = 32;
+
+// Fills out with the icon and returns true for the name "ICON"; false, out untouched, otherwise.
+bool FindProgramIcon(const char* name, CPixelImage& out);
