@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "platform/afxapp.h"
+#include "platform/afxhelp.h"
 #include "platform/afxmsgbox.h"
 #include "platform/afxqt_p.h"
 
@@ -235,7 +236,21 @@ void CWnd::GetClientRect(RECT* rect) const {
     *rect = {0, 0, w->width(), w->height()};
 }
 
-void CWnd::WinHelp(DWORD, UINT) {}
+void CWnd::WinHelp(DWORD dwData, UINT nCmd) {
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return;
+    BeginWaitCursor();
+    AfxCancelMode();
+    const BOOL ok = AfxCallHelpViewer(app->m_pszHelpFilePath, nCmd, dwData);
+    // The hourglass goes before the box, so the player is not told to wait while reading it.
+    EndWaitCursor();
+    if (!ok) {
+        CWnd* main = app->m_pMainWnd != nullptr ? app->m_pMainWnd : this;
+        ::MessageBox(AfxGetLastActivePopup(main), "Failed to launch help.", app->m_pszAppName,
+                     MB_OK | MB_ICONEXCLAMATION);
+    }
+}
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND) {
