@@ -1,0 +1,86 @@
+// Drives a dialog's real modal run from inside its loop, and records message boxes.
+#include "tests/harness/modal_script.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWindow>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+int RunModal(CDialog& dialog, const std::function<void()>& script) {
+    bool ran = false;
+    QTimer::singleShot(0, qApp, [&] {
+        ran = true;
+        // The window is shown and active, and what it posted itself while opening has run.
+        WaitFor([&] { return QApplication::activeWindow() == WidgetOf(&dialog); }, 2000);
+        QCoreApplication::sendPostedEvents();
+        script();
+        if (dialog.m_hWnd != nullptr)
+            dialog.EndDialog(IDCANCEL);
+    });
+    // A test that loses control of the loop still ends.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, qApp, [&] {
+        if (dialog.m_hWnd != nullptr)
+            dialog.EndDialog(-2);
+    });
+    watchdog.start(60000);
+    const int result = dialog.DoModal();
+    (void)ran;
+    return result;
+}
+
+void Pump(int milliseconds) {
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    } while (t.elapsed() < milliseconds);
+}
+
+bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > milliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QWidget* WidgetOf(const CWnd* wnd) { return wnd != nullptr ? reinterpret_cast<QWidget*>(wnd->m_hWnd) : nullptr; }
+
+QWidget* ControlOf(const CWnd& dialog, int id) { return WidgetOf(dialog.GetDlgItem(id)); }
+
+BoxRecorder::BoxRecorder() {
+    SetMessageBoxPresenter([this](const MessageBoxRequest& request) {
+        boxes.push_back(request);
+        if (onShow)
+            onShow(request);
+        if (!answers.empty()) {
+            const int a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return (request.flags & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+    });
+}
+
+BoxRecorder::~BoxRecorder() { SetMessageBoxPresenter(nullptr); }
+
+namespace {
+QPoint CentreInWindow(QWidget* widget) { return widget->mapTo(widget->window(), widget->rect().center()); }
+} // namespace
+
+void ClickOn(QWidget* widget) {
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {}, CentreInWindow(widget));
+    QCoreApplication::processEvents();
+}
+
+void DoubleClickOn(QWidget* widget) {
+    QTest::mouseDClick(widget->window()->windowHandle(), Qt::LeftButton, {}, CentreInWindow(widget));
+    QCoreApplication::processEvents();
+}

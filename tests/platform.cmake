@@ -1,0 +1,7 @@
+# The platform layer: time formats (pure), and the window machinery on a small test template.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_library(zintok_test_harness STATIC harness/qt_main.cpp harness/modal_script.cpp)
+target_link_libraries(zintok_test_harness PUBLIC zintok_platform Qt6::Test GTest::gtest)
+
+zintok_test(test_time SOURCES test_time.cpp LIBS zintok_platform GTest::gtest_main)
+zintok_test(test_platform SOURCES test_platform.cpp LIBS zintok_test_harness zintok_faces)

@@ -1,0 +1,461 @@
+// The platform layer on a small test dialog: keys, routing of keys and close, F1, timers, posted
+// commands, the fatal-error unwinding, and how a bitmap button paints.
+#include <QApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/afxwin.h"
+#include "resources/key_faces.h"
+#include "tests/harness/modal_script.h"
+
+namespace {
+constexpr UINT IDD_TEST = 900;
+constexpr UINT IDD_NESTED = 901;
+constexpr int IDC_LABEL = 300;
+constexpr int IDC_K1 = 301, IDC_K2 = 302, IDC_K3 = 303;
+constexpr int IDC_PRESS = 310;
+constexpr int IDC_NESTED = 311;
+
+const DLGITEMTEMPLATE kItems[] = {
+    {ControlKind::Label, IDC_LABEL, 5, 5, 60, 9, "Hello", WS_VISIBLE | SS_LEFT},
+    {ControlKind::OwnerDrawButton, IDC_K1, 5, 20, 24, 24, "IDB_1", WS_VISIBLE | BS_OWNERDRAW},
+    {ControlKind::OwnerDrawButton, IDC_K2, 31, 20, 24, 24, "IDB_1", WS_VISIBLE | BS_OWNERDRAW},
+    {ControlKind::OwnerDrawButton, IDC_K3, 57, 20, 24, 24, "IDB_9", WS_VISIBLE | BS_OWNERDRAW},
+    {ControlKind::PushButton, IDC_PRESS, 5, 50, 30, 14, "&Press",
+     WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {ControlKind::PushButton, IDC_NESTED, 40, 50, 30, 14, "Ne&sted", WS_VISIBLE | WS_TABSTOP},
+    {ControlKind::PushButton, IDOK, 75, 50, 30, 14, "&OK", WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+};
+const DLGTEMPLATE kTest = {"Test", "System", 8, 0, 0, 120, 70, WS_POPUP | WS_VISIBLE | WS_CAPTION,
+                           kItems, 7};
+const DLGITEMTEMPLATE kNestedItems[] = {
+    {ControlKind::PushButton, IDOK, 5, 5, 30, 14, "OK", WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+};
+const DLGTEMPLATE kNested = {"Nested", "System", 8, 4, 4, 50, 30, WS_POPUP | WS_VISIBLE | WS_CAPTION,
+                             kNestedItems, 1};
+
+// Faces with one solid colour each, so a picture tells which face was painted.
+bool FindTestBitmap(const char* name, CPixelImage& out) {
+    const std::string n = name;
+    uint32_t colour = 0;
+    if (n == "T_U") colour = 0xFF0000FF;
+    else if (n == "T_D") colour = 0xFF00FF00;
+    else if (n == "T_F") colour = 0xFFFF0000;
+    else if (n == "T_X") colour = 0xFFFFFF00;
+    else return FindKeyFace(name, out);
+    out.width = 49;
+    out.height = 46;
+    out.argb.assign(49 * 46, colour);
+    return true;
+}
+const DLGTEMPLATE* FindTestDialog(UINT id) {
+    return id == IDD_TEST ? &kTest : id == IDD_NESTED ? &kNested : nullptr;
+}
+const char* FindTestString(UINT id) { return id == 0xE000 ? "Test" : nullptr; }
+
+struct Events {
+    int clicks[3] = {0, 0, 0};
+    int doubleClicks[3] = {0, 0, 0};
+    int ticks = 0;
+    int closes = 0;
+    int cancels = 0;
+    int oks = 0;
+    int presses = 0;
+    int helps = 0;
+    bool initReturned = false;
+    bool postedSeenAfterInit = false;
+    int posted = 0;
+};
+Events* g_events = nullptr;
+
+class CTestApp : public CWinApp {
+public:
+    CTestApp() : CWinApp("Test") {}
+    void OnHelp() { ++g_events->helps; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
+    ON_COMMAND(ID_HELP, OnHelp)
+END_MESSAGE_MAP()
+
+class CTestDlg : public CDialog {
+public:
+    CTestDlg() : CDialog(IDD_TEST) {}
+    CBitmapButton keys[3];
+    std::function<void()> onPress;
+    std::function<void()> onTimer;
+    bool handleClose = true;
+
+    BOOL OnInitDialog() override {
+        for (int i = 0; i < 3; ++i)
+            keys[i].AutoLoad(static_cast<UINT>(IDC_K1 + i), this);
+        PostMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS + 100, 0), 0);
+        g_events->initReturned = false;
+        const BOOL r = TRUE;
+        g_events->initReturned = true;
+        return r;
+    }
+    void OnOK() override { ++g_events->oks; CDialog::OnOK(); }
+    void OnCancel() override { ++g_events->cancels; }
+    void OnK1() { ++g_events->clicks[0]; }
+    void OnK2() { ++g_events->clicks[1]; }
+    void OnK3() { ++g_events->clicks[2]; }
+    void OnD1() { ++g_events->doubleClicks[0]; }
+    void OnD2() { ++g_events->doubleClicks[1]; }
+    void OnD3() { ++g_events->doubleClicks[2]; }
+    void OnPress() { ++g_events->presses; if (onPress) onPress(); }
+    void OnPosted() { ++g_events->posted; g_events->postedSeenAfterInit = g_events->initReturned; }
+    std::function<void()> onNestedReturned;
+    void OnNested() {
+        CDialog nested(IDD_NESTED, this);
+        nested.DoModal();
+        if (onNestedReturned)
+            onNestedReturned();
+    }
+    void OnTimer(UINT) { ++g_events->ticks; if (onTimer) onTimer(); }
+    void OnClose() {
+        ++g_events->closes;
+        if (handleClose)
+            EndDialog(IDOK);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTestDlg, CDialog)
+    ON_BN_CLICKED(IDC_K1, OnK1)
+    ON_BN_CLICKED(IDC_K2, OnK2)
+    ON_BN_CLICKED(IDC_K3, OnK3)
+    ON_BN_DOUBLECLICKED(IDC_K1, OnD1)
+    ON_BN_DOUBLECLICKED(IDC_K2, OnD2)
+    ON_BN_DOUBLECLICKED(IDC_K3, OnD3)
+    ON_BN_CLICKED(IDC_PRESS, OnPress)
+    ON_BN_CLICKED(IDC_NESTED, OnNested)
+    ON_COMMAND(IDC_PRESS + 100, OnPosted)
+    ON_WM_TIMER()
+    ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AfxSetResources(AFX_RESOURCES{&FindTestString, &FindTestBitmap, nullptr, &FindTestDialog});
+        g_events = &events;
+        app.m_pMainWnd = &dlg;
+    }
+    void TearDown() override { g_events = nullptr; }
+
+    QWidget* Key(int i) { return ControlOf(dlg, IDC_K1 + i); }
+
+    Events events;
+    CTestApp app;
+    CTestDlg dlg;
+};
+
+// A real box of the toolkit, closed from inside its own loop once the condition holds.
+void CloseActiveBoxWhen(std::function<bool()> condition, int pollMs = 20) {
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, condition] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && condition()) {
+            box->done(0);
+            timer->deleteLater();
+        }
+    });
+    timer->start(pollMs);
+}
+} // namespace
+
+TEST_F(PlatformTest, ClickGivesFocusAndOneClick) {
+    RunModal(dlg, [&] {
+        ClickOn(Key(1));
+        EXPECT_EQ(events.clicks[1], 1);
+        EXPECT_EQ(events.doubleClicks[1], 0);
+        EXPECT_TRUE(Key(1)->hasFocus());
+        EXPECT_EQ(dlg.keys[1].SendMessage(BM_GETSTATE) & BST_FOCUS, BST_FOCUS);
+        EXPECT_EQ(dlg.keys[0].SendMessage(BM_GETSTATE) & BST_FOCUS, 0u);
+        // A press that leaves the key before release is no click.
+        QTest::mousePress(Key(0), Qt::LeftButton);
+        EXPECT_EQ(dlg.keys[0].SendMessage(BM_GETSTATE) & BST_PUSHED, BST_PUSHED);
+        QTest::mouseMove(Key(0), QPoint(200, 200));
+        QTest::mouseRelease(Key(0), Qt::LeftButton, {}, QPoint(200, 200));
+        EXPECT_EQ(events.clicks[0], 0);
+    });
+}
+
+TEST_F(PlatformTest, DoubleClickIsOneClickThenOneDoubleClick) {
+    RunModal(dlg, [&] {
+        DoubleClickOn(Key(2));
+        EXPECT_EQ(events.clicks[2], 1);
+        EXPECT_EQ(events.doubleClicks[2], 1);
+    });
+}
+
+TEST_F(PlatformTest, SentSpaceDownUpClicksOnceBeforeReturning) {
+    RunModal(dlg, [&] {
+        dlg.keys[0].SendMessage(WM_KEYDOWN, VK_SPACE, 0);
+        EXPECT_EQ(events.clicks[0], 0);
+        EXPECT_EQ(dlg.keys[0].SendMessage(BM_GETSTATE) & BST_PUSHED, BST_PUSHED);
+        dlg.keys[0].SendMessage(WM_KEYUP, VK_SPACE, 0);
+        EXPECT_EQ(events.clicks[0], 1);
+        dlg.keys[0].SendMessage(WM_KEYUP, VK_SPACE, 0); // a release without a press does nothing
+        EXPECT_EQ(events.clicks[0], 1);
+    });
+}
+
+TEST_F(PlatformTest, KeysHaveNoTabStopAndTheFirstTabStopStartsWithTheFocus) {
+    RunModal(dlg, [&] {
+        EXPECT_TRUE(ControlOf(dlg, IDC_PRESS)->hasFocus());
+        EXPECT_EQ(Key(0)->focusPolicy(), Qt::ClickFocus);
+    });
+}
+
+TEST_F(PlatformTest, EscapeGoesToCancelAndCloseToTheCloseHandler) {
+    RunModal(dlg, [&] {
+        QTest::keyClick(WidgetOf(&dlg), Qt::Key_Escape);
+        EXPECT_EQ(events.cancels, 1);
+        EXPECT_EQ(events.closes, 0);
+        EXPECT_NE(dlg.m_hWnd, nullptr);
+        WidgetOf(&dlg)->close();
+        EXPECT_EQ(events.closes, 1);
+        EXPECT_EQ(events.cancels, 1);
+    });
+    EXPECT_EQ(events.oks, 0);
+}
+
+TEST_F(PlatformTest, DialogWithoutCloseHandlerTurnsCloseIntoCancel) {
+    int result = 0;
+    RunModal(dlg, [&] {
+        dlg.handleClose = true;
+        // The nested dialog has an empty table of its own: close ends it as cancel.
+        QTimer::singleShot(0, qApp, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        CDialog nested(IDD_NESTED, &dlg);
+        result = nested.DoModal();
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+TEST_F(PlatformTest, ReturnPressesFocusedButtonOrFirstDefaultButNeverALaterOne) {
+    RunModal(dlg, [&] {
+        ClickOn(Key(0)); // focus on a key
+        QTest::keyClick(WidgetOf(&dlg), Qt::Key_Return);
+        EXPECT_EQ(events.presses, 1);
+        ControlOf(dlg, IDC_PRESS)->setEnabled(false);
+        QTest::keyClick(Key(0), Qt::Key_Return);
+        EXPECT_EQ(events.presses, 1);
+        EXPECT_EQ(events.oks, 0); // OK is a default button too, but comes later
+        EXPECT_NE(dlg.m_hWnd, nullptr);
+    });
+}
+
+TEST_F(PlatformTest, MnemonicLetterPressesItsButton) {
+    RunModal(dlg, [&] {
+        QTest::keyClick(Key(0), Qt::Key_P);
+        EXPECT_EQ(events.presses, 1);
+        QTest::keyClick(WidgetOf(&dlg), Qt::Key_P, Qt::AltModifier);
+        EXPECT_TRUE(WaitFor([&] { return events.presses == 2; }));
+    });
+}
+
+TEST_F(PlatformTest, PostedCommandRunsAfterInitialisation) {
+    RunModal(dlg, [&] {
+        EXPECT_EQ(events.posted, 1);
+        EXPECT_TRUE(events.postedSeenAfterInit);
+    });
+}
+
+TEST_F(PlatformTest, PlainF1AnywhereIsHelpButNotWithModifiersOrRepeats) {
+    RunModal(dlg, [&] {
+        QTest::keyClick(WidgetOf(&dlg), Qt::Key_F1);
+        EXPECT_EQ(events.helps, 1);
+        QTest::keyClick(WidgetOf(&dlg), Qt::Key_F1, Qt::ShiftModifier);
+        QTest::keyClick(WidgetOf(&dlg), Qt::Key_F1, Qt::ControlModifier);
+        QTest::keyClick(WidgetOf(&dlg), Qt::Key_F1, Qt::AltModifier);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(WidgetOf(&dlg), &repeat);
+        EXPECT_EQ(events.helps, 1);
+
+        // Inside a real message box.
+        dlg.onPress = [&] {
+            CloseActiveBoxWhen([&] {
+                QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_F1);
+                return true;
+            });
+            MessageBox(&dlg, "Box", "Test", MB_OK);
+        };
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS, BN_CLICKED));
+        EXPECT_EQ(events.helps, 2);
+
+        // Inside a second modal dialog.
+        QTimer::singleShot(0, qApp, [] {
+            QWidget* nested = QApplication::activeModalWidget();
+            QTest::keyClick(nested, Qt::Key_F1);
+            nested->close();
+        });
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NESTED, BN_CLICKED));
+        EXPECT_EQ(events.helps, 3);
+    });
+}
+
+TEST_F(PlatformTest, TimerTicksInsideAMessageBoxLoop) {
+    RunModal(dlg, [&] {
+        dlg.SetTimer(1, 20);
+        int ticksBefore = -1;
+        dlg.onPress = [&] {
+            ticksBefore = events.ticks;
+            const int target = ticksBefore + 3;
+            CloseActiveBoxWhen([&, target] { return events.ticks >= target; });
+            MessageBox(&dlg, "Wait", "Test", MB_OK);
+        };
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS, BN_CLICKED));
+        EXPECT_GE(events.ticks, ticksBefore + 3);
+        EXPECT_TRUE(dlg.KillTimer(1));
+        EXPECT_FALSE(dlg.KillTimer(1));
+    });
+}
+
+TEST_F(PlatformTest, FatalExitUnwindsFromAHandlerAfterABoxAndEndsEveryLoop) {
+    bool ranAfterThrow = false;
+    bool nestedReturned = false;
+    bool caught = false;
+    dlg.onPress = [&] {
+        CloseActiveBoxWhen([] { return true; });
+        MessageBox(&dlg, "Fatal", "Test", MB_OK);
+        throw CReturnToStartup();
+    };
+    try {
+        RunModal(dlg, [&] {
+            // The fatal handler runs inside a nested dialog's loop.
+            QTimer::singleShot(0, qApp, [&] { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS, BN_CLICKED)); });
+            dlg.onNestedReturned = [&] { nestedReturned = true; };
+            dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NESTED, BN_CLICKED));
+            ranAfterThrow = events.presses == 1 && dlg.m_hWnd != nullptr;
+        });
+    } catch (const CReturnToStartup&) {
+        caught = true;
+    }
+    EXPECT_TRUE(caught);
+    EXPECT_FALSE(nestedReturned);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    (void)ranAfterThrow;
+
+    // The next run in the same process starts clean.
+    CTestDlg again;
+    app.m_pMainWnd = &again;
+    const int posted = events.posted;
+    RunModal(again, [&] { EXPECT_EQ(events.posted, posted + 1); });
+}
+
+TEST_F(PlatformTest, ButtonPaintsTheFaceChosenByItsState) {
+    RunModal(dlg, [&] {
+        CBitmapButton& key = dlg.keys[0];
+        ASSERT_TRUE(key.LoadBitmaps("T_U", "T_D", "T_F", "T_X"));
+        auto colour = [&] { return Key(0)->grab().toImage().pixel(10, 10) | 0xFF000000u; };
+        ClickOn(Key(1));
+        EXPECT_EQ(colour(), 0xFF0000FFu); // up
+        Key(0)->setFocus();
+        EXPECT_EQ(colour(), 0xFFFF0000u); // focus
+        key.SendMessage(WM_KEYDOWN, VK_SPACE);
+        EXPECT_EQ(colour(), 0xFF00FF00u); // down wins over focus
+        key.SendMessage(WM_KEYUP, VK_SPACE);
+        key.EnableWindow(FALSE);
+        EXPECT_EQ(colour(), 0xFFFFFF00u); // disabled
+        // Missing faces fall back to the next rule, in the end to the up face.
+        key.EnableWindow(TRUE);
+        ASSERT_FALSE(key.LoadBitmaps("T_U", "T_NONE", nullptr, "T_X"));
+        Key(0)->setFocus();
+        key.SendMessage(WM_KEYDOWN, VK_SPACE);
+        EXPECT_EQ(colour(), 0xFF0000FFu);
+        key.SendMessage(WM_KEYUP, VK_SPACE);
+    });
+}
+
+TEST_F(PlatformTest, EveryKeyFaceIsPaintedPixelForPixel) {
+    RunModal(dlg, [&] {
+        CBitmapButton& key = dlg.keys[0];
+        for (int n = 0; n <= 8; ++n) {
+            const std::string set = "IDB_" + std::to_string(n);
+            ASSERT_TRUE(key.LoadBitmaps((set + "U").c_str(), (set + "D").c_str(), (set + "F").c_str(),
+                                        (set + "X").c_str()));
+            for (const char* suffix : {"U", "D"}) {
+                const bool down = suffix[0] == 'D';
+                if (down)
+                    key.SendMessage(WM_KEYDOWN, VK_SPACE);
+                const QImage shot = Key(0)->grab().toImage();
+                if (down)
+                    key.SendMessage(WM_KEYUP, VK_SPACE);
+                CPixelImage face;
+                ASSERT_TRUE(FindKeyFace((set + suffix).c_str(), face));
+                ASSERT_EQ(shot.width(), face.width);
+                ASSERT_EQ(shot.height(), face.height);
+                int wrong = 0;
+                for (int y = 0; y < face.height; ++y)
+                    for (int x = 0; x < face.width; ++x)
+                        wrong += (shot.pixel(x, y) | 0xFF000000u) != face.At(x, y);
+                EXPECT_EQ(wrong, 0) << set << suffix;
+            }
+        }
+    });
+}
+
+TEST_F(PlatformTest, SetWithoutResourcesLeavesTheKeyFacelessAndUnpainted) {
+    RunModal(dlg, [&] {
+        // Key 3's template names set 9, which does not exist: it kept its template size.
+        EXPECT_EQ(Key(2)->size(), QSize(48, 48));
+        EXPECT_FALSE(dlg.keys[2].m_bitmap.IsLoaded());
+        EXPECT_EQ(Key(0)->size(), QSize(49, 46));
+        EXPECT_FALSE(dlg.keys[0].LoadBitmaps("IDB_9U", "IDB_9D", "IDB_9F", "IDB_9X"));
+        EXPECT_FALSE(dlg.keys[0].m_bitmap.IsLoaded());
+        EXPECT_FALSE(dlg.keys[0].m_bitmapSel.IsLoaded());
+        struct CountingDC : CDC {
+            int blits = 0;
+            void BitBlt(int, int, int, int, const CBitmap&, int, int) override { ++blits; }
+        } dc;
+        DRAWITEMSTRUCT request{static_cast<UINT>(IDC_K1), 0, &dc, {0, 0, 49, 46}};
+        dlg.keys[0].DrawItem(&request);
+        EXPECT_EQ(dc.blits, 0);
+    });
+}
+
+TEST_F(PlatformTest, NewFacesReleaseTheOldOnes) {
+    RunModal(dlg, [&] {
+        const int before = CBitmap::GetLiveCount();
+        for (int i = 0; i < 1000; ++i) {
+            const std::string set = "IDB_" + std::to_string(i % 9);
+            dlg.keys[0].LoadBitmaps((set + "U").c_str(), (set + "D").c_str(), (set + "F").c_str(),
+                                    (set + "X").c_str());
+        }
+        EXPECT_EQ(CBitmap::GetLiveCount(), before);
+    });
+    EXPECT_EQ(CBitmap::GetLiveCount(), 4 * 2 + 0); // keys 1 and 2 hold four faces each until destroyed
+}
+
+TEST(Platform, CentringKeepsTheWindowOnTheScreen) {
+    const struct { int sw, sh, ww, wh, x, y; } cases[] = {
+        {1024, 768, 562, 342, 231, 213},
+        {1025, 769, 562, 343, 231, 213}, // halves round toward zero
+        {500, 300, 562, 342, 0, 0},      // larger than the screen: against left and top
+        {600, 400, 600, 400, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const POINT p = AfxCenterPosition(c.sw, c.sh, c.ww, c.wh);
+        EXPECT_EQ(p.x, c.x) << c.sw << "x" << c.sh;
+        EXPECT_EQ(p.y, c.y) << c.sw << "x" << c.sh;
+    }
+}
+
+TEST(Platform, HelpPathReplacesOrAppendsTheExtension) {
+    const struct { const char* exe; const char* help; } cases[] = {
+        {"/games/zintok", "/games/zintok.HLP"},
+        {"/games/QORVEX.EXE", "/games/QORVEX.HLP"},
+        {"/games/my.game/zintok", "/games/my.game/zintok.HLP"},
+        {"/games/zintok.bin", "/games/zintok.HLP"},
+        {"/games/.hidden", "/games/.hidden.HLP"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AfxHelpPathFor(c.exe), c.help);
+}

@@ -1,0 +1,54 @@
+// The clock's formats: time of day on a 12-hour dial, and spans that drop whole days.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/afxtime.h"
+
+namespace {
+// Seconds since 1970 for a local time on 12 December 2026.
+int32_t LocalSeconds(int hour, int minute, int second) {
+    tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 12;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return static_cast<int32_t>(mktime(&t));
+}
+} // namespace
+
+TEST(ClockFormat, TwelveHourTimeOfDayWithoutMarker) {
+    const struct { int h, m, s; const char* shown; } cases[] = {
+        {13, 5, 9, "01:05:09"}, {0, 30, 0, "12:30:00"}, {12, 0, 0, "12:00:00"},
+        {23, 59, 59, "11:59:59"}, {9, 0, 1, "09:00:01"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTime(LocalSeconds(c.h, c.m, c.s)).Format("%I:%M:%S"), c.shown) << c.shown;
+}
+
+TEST(ClockFormat, SpansShowHoursOfTheDayAndKeepMinusSigns) {
+    const struct { int32_t span; const char* shown; } cases[] = {
+        {0, "00:00:00"},
+        {3723, "01:02:03"},
+        {25 * 3600, "01:00:00"},
+        {-5, "00:00:-5"},
+        {-65, "00:-1:-5"},
+        {-3600 - 61, "-1:-1:-1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CTimeSpan(c.span).Format("%H:%M:%S"), c.shown) << c.span;
+}
+
+TEST(ClockFormat, SpanDaysPercentAndOtherCharacters) {
+    EXPECT_EQ(CTimeSpan(2 * 86400 + 5).Format("%D days %S%%%x"), "2 days 05%x");
+}
+
+TEST(ClockFormat, ReplaceableTimeSource) {
+    AfxSetTimeSource([] { return int32_t{1234}; });
+    EXPECT_EQ(AfxTime(), 1234);
+    AfxSetTimeSource(nullptr);
+    EXPECT_GT(AfxTime(), 1234);
+}
