@@ -183,6 +183,17 @@ TEST_F(HelpClientTest, HelpFileIsFoundWithoutRegardToCase) {
     }
 }
 
+TEST_F(HelpClientTest, FolderNamesWithSpacesAndAccentsArePassedWhole) {
+    const QString folder = m_dir.filePath(QStringLiteral("my h\u00e9lp"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString file = WriteTextFile(folder + QStringLiteral("/zintok.hlp"), kPage);
+    ASSERT_EQ(AfxCallHelpViewer(Local(folder + QStringLiteral("/zintok.HLP")), HELP_CONTENTS, 0),
+              TRUE);
+    const auto status = QueryViewer(m_socket);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->file, file);
+}
+
 TEST_F(HelpClientTest, ShowingAgainKeepsOneConnection) {
     ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
     const auto first = QueryViewer(m_socket);
