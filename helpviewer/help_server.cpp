@@ -1,0 +1,226 @@
+// The help viewer's socket: answers request lines and counts the programs that hold the viewer.
+#include "helpviewer/help_server.h"
+
+#include <cstdio>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocalSocket>
+
+#include "platform/help_channel.h"
+
+namespace {
+
+constexpr std::size_t kMaxClients = 32;
+constexpr int kMaxReasonChars = 200;
+
+void Log(const QString& text) {
+    std::fprintf(stderr, "zintok-help: %s\n", text.toLocal8Bit().constData());
+}
+
+// A request as it may be printed: its start, with control bytes shown as escapes.
+QString Printable(const QByteArray& line) {
+    constexpr int kShown = 80;
+    QString text;
+    for (int i = 0; i < line.size() && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x20 || c >= 0x7F) {
+            text += QStringLiteral("\\x%1").arg(c, 2, 16, QLatin1Char('0'));
+        } else {
+            text += QLatin1Char(static_cast<char>(c));
+        }
+    }
+    if (line.size() > kShown) {
+        text += QStringLiteral("... (%1 bytes)").arg(line.size());
+    }
+    return text;
+}
+
+bool HasControlBytes(const QByteArray& line) {
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+HelpServer::HelpServer(HelpDisplay& display) : m_display(display) {
+    QObject::connect(&m_server, &QLocalServer::newConnection, &m_server,
+                     [this] { OnNewConnection(); });
+}
+
+HelpServer::~HelpServer() {
+    for (auto& entry : m_clients) {
+        QObject::disconnect(entry.first, nullptr, &m_server, nullptr);
+    }
+}
+
+bool HelpServer::Listen(const QString& socketPath, QString& error) {
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server.listen(socketPath)) {
+        error = m_server.errorString();
+        return false;
+    }
+    return true;
+}
+
+void HelpServer::Close() {
+    m_server.close();
+}
+
+int HelpServer::Holders() const {
+    int holders = m_windowHolds ? 1 : 0;
+    for (const auto& entry : m_clients) {
+        holders += entry.second.holds ? 1 : 0;
+    }
+    return holders;
+}
+
+void HelpServer::HoldForWindow() {
+    m_windowHolds = true;
+}
+
+void HelpServer::ReleaseWindow() {
+    m_windowHolds = false;
+    if (Holders() == 0 && m_unheld) {
+        m_unheld();
+    }
+}
+
+void HelpServer::AfterRelease(int holdersBefore) {
+    if (holdersBefore > 0 && Holders() == 0 && m_unheld) {
+        m_unheld();
+    }
+}
+
+void HelpServer::OnNewConnection() {
+    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+        // The socket's mode is the first guard, the system's word on the peer the second.
+        if (!help_channel::PeerIsThisUser(static_cast<int>(socket->socketDescriptor()))) {
+            Log(QStringLiteral("refused a connection from another user"));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        if (m_clients.size() >= kMaxClients) {
+            Log(QStringLiteral("refused a connection: too many clients"));
+            socket->write("ERR busy\n");
+            socket->flush();
+            socket->disconnectFromServer();
+            socket->deleteLater();
+            continue;
+        }
+        m_clients[socket];
+        QObject::connect(socket, &QLocalSocket::readyRead, &m_server,
+                         [this, socket] { OnReadyRead(socket); });
+        // Queued, so that a connection never vanishes while its requests are being answered.
+        QObject::connect(
+            socket, &QLocalSocket::disconnected, &m_server,
+            [this, socket] { OnDisconnected(socket); }, Qt::QueuedConnection);
+        if (socket->bytesAvailable() > 0) {
+            OnReadyRead(socket);
+        }
+    }
+}
+
+void HelpServer::OnReadyRead(QLocalSocket* socket) {
+    const int holdersBefore = Holders();
+    const auto max = static_cast<qsizetype>(help_channel::kMaxLineBytes);
+    while (socket->bytesAvailable() > 0) {
+        auto found = m_clients.find(socket);
+        if (found == m_clients.end()) {
+            break;
+        }
+        Client& client = found->second;
+        client.pending += socket->read(max);
+        QByteArray replies;
+        for (;;) {
+            const qsizetype end = client.pending.indexOf('\n');
+            if (end < 0) {
+                if (client.pending.size() >= max) {
+                    if (!client.skipping) {
+                        replies += Refuse(QStringLiteral("request too long"), client.pending);
+                    }
+                    client.skipping = true;
+                    client.pending.clear();
+                }
+                break;
+            }
+            const QByteArray line = client.pending.left(end);
+            client.pending.remove(0, end + 1);
+            if (client.skipping) {
+                client.skipping = false; // the end of a line already refused
+                continue;
+            }
+            replies += line.size() >= max ? Refuse(QStringLiteral("request too long"), line)
+                                          : Answer(client, line);
+        }
+        if (!replies.isEmpty()) {
+            socket->write(replies);
+            socket->flush();
+        }
+    }
+    AfterRelease(holdersBefore);
+}
+
+void HelpServer::OnDisconnected(QLocalSocket* socket) {
+    const int holdersBefore = Holders();
+    m_clients.erase(socket);
+    socket->deleteLater();
+    AfterRelease(holdersBefore);
+}
+
+QByteArray HelpServer::Refuse(const QString& reason, const QByteArray& line) const {
+    Log(QStringLiteral("refused \"%1\": %2").arg(Printable(line), reason));
+    return "ERR " + reason.left(kMaxReasonChars).toUtf8() + '\n';
+}
+
+QByteArray HelpServer::Answer(Client& client, const QByteArray& rawLine) {
+    QByteArray line = rawLine;
+    if (line.endsWith('\r')) {
+        line.chop(1);
+    }
+    if (HasControlBytes(line)) {
+        return Refuse(QStringLiteral("malformed request"), rawLine);
+    }
+    const qsizetype space = line.indexOf(' ');
+    const QByteArray verb = space < 0 ? line : line.left(space);
+    const QByteArray argument = space < 0 ? QByteArray() : line.mid(space + 1);
+
+    if (verb == "SHOW" || verb == "OPEN") {
+        if (argument.isEmpty()) {
+            return Refuse(QStringLiteral("missing path"), rawLine);
+        }
+        QString error;
+        if (!m_display.ShowContents(QFile::decodeName(argument), error)) {
+            return Refuse(error, rawLine);
+        }
+        client.holds = true;
+        if (verb == "OPEN") {
+            m_windowHolds = true;
+        }
+        return "OK\n";
+    }
+    if (verb == "RELEASE" && space < 0) {
+        client.holds = false;
+        return "OK\n";
+    }
+    if (verb == "STATUS" && space < 0) {
+        QByteArray file = QFile::encodeName(m_display.CurrentFile());
+        for (char& ch : file) {
+            if (static_cast<unsigned char>(ch) < 0x20) {
+                ch = '?';
+            }
+        }
+        QByteArray status = "OK pid=" + QByteArray::number(QCoreApplication::applicationPid()) +
+                            " holders=" + QByteArray::number(Holders()) +
+                            " shown=" + (m_display.IsShown() ? "1" : "0") + " file=" + file;
+        status.truncate(static_cast<qsizetype>(help_channel::kMaxLineBytes) - 1);
+        return status + '\n';
+    }
+    return Refuse(QStringLiteral("unknown request"), rawLine);
+}

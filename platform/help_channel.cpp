@@ -1,0 +1,82 @@
+// Where the help viewer and its clients meet: a socket in the user's private runtime directory.
+#include "platform/help_channel.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace help_channel {
+
+bool IsPrivateDirectory(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (path.empty() || path[0] != '/') {
+        error = "not an absolute path: " + path;
+        return false;
+    }
+    if (lstat(path.c_str(), &st) != 0) {
+        error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        error = path + " is not a directory";
+        return false;
+    }
+    if (st.st_uid != geteuid()) {
+        error = path + " belongs to another user";
+        return false;
+    }
+    if ((st.st_mode & 077) != 0) {
+        error = path + " is open to other users";
+        return false;
+    }
+    return true;
+}
+
+bool PrivateRuntimeDirectory(std::string& dir, std::string& error) {
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    std::string ignored;
+    if (xdg != nullptr && IsPrivateDirectory(xdg, ignored)) {
+        dir = xdg;
+        return true;
+    }
+    // No usable runtime directory: make our own, and trust it only if it is still ours afterwards.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
+    while (base.size() > 1 && base.back() == '/') {
+        base.pop_back();
+    }
+    const std::string fallback = base + "/zintok-" + std::to_string(geteuid());
+    if (mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = fallback + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!IsPrivateDirectory(fallback, error)) {
+        return false;
+    }
+    dir = fallback;
+    return true;
+}
+
+bool DefaultSocketPath(std::string& path, std::string& error) {
+    std::string dir;
+    if (!PrivateRuntimeDirectory(dir, error)) {
+        return false;
+    }
+    if (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
+    }
+    path = dir + "/" + kSocketName;
+    return true;
+}
+
+bool PeerIsThisUser(int fd) {
+    struct ucred peer {};
+    socklen_t size = sizeof peer;
+    return fd >= 0 && getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == geteuid();
+}
+
+} // namespace help_channel

@@ -1,0 +1,483 @@
+// The help client against the real zintok-help program: holding, releasing, starting, handing
+// over, refusing bad requests, and the privacy of the socket and its directory.
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "help_test_support.h"
+#include "platform/afxhelp.h"
+#include "platform/afxres.h"
+#include "platform/help_channel.h"
+
+namespace {
+
+const QByteArray kPage = "<html><body><h1>Test help</h1><p>Words.</p></body></html>\n";
+
+CString Local(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// A private folder per test with its own socket and help file, and the client pointed at both.
+class HelpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_socket = m_dir.filePath(QStringLiteral("zintok-help"));
+        m_helpFile = WriteTextFile(m_dir.filePath(QStringLiteral("zintok.hlp")), kPage);
+        ASSERT_FALSE(m_helpFile.isEmpty());
+        UseViewer(QStringLiteral(ZINTOK_HELP_VIEWER));
+    }
+
+    void TearDown() override {
+        AfxCallHelpViewer(HelpPath(), HELP_QUIT, 0);
+        for (QProcess* probe : m_probes) {
+            probe->kill();
+            probe->waitForFinished();
+            delete probe;
+        }
+        StopViewer(m_socket);
+        AfxSetHelpViewerForTesting("", "");
+    }
+
+    void UseViewer(const QString& viewer, int timeoutMs = 0) {
+        AfxSetHelpViewerForTesting(Local(viewer), Local(m_socket), timeoutMs);
+    }
+
+    // The path the game passes: its executable's path with ".HLP" in place of its extension.
+    CString HelpPath() const { return Local(m_dir.filePath(QStringLiteral("zintok.HLP"))); }
+
+    // Another program using the help, driven line by line.
+    QProcess* StartProbe() {
+        auto* probe = new QProcess;
+        m_probes.push_back(probe);
+        probe->start(QStringLiteral(HELP_PROBE), {QStringLiteral(ZINTOK_HELP_VIEWER), m_socket,
+                                                  QString::fromStdString(HelpPath())});
+        EXPECT_TRUE(probe->waitForStarted());
+        return probe;
+    }
+
+    static QByteArray Tell(QProcess* probe, const QByteArray& command) {
+        probe->write(command + '\n');
+        while (!probe->canReadLine()) {
+            if (!probe->waitForReadyRead(10000)) {
+                return "no answer";
+            }
+        }
+        return probe->readLine().trimmed();
+    }
+
+    int Holders() const {
+        const auto status = QueryViewer(m_socket);
+        return status ? status->holders : -1;
+    }
+
+    QTemporaryDir m_dir{QStringLiteral("/tmp/zh-XXXXXX")};
+    QString m_socket;
+    QString m_helpFile;
+    std::vector<QProcess*> m_probes;
+};
+
+TEST_F(HelpClientTest, ShowStartsTheViewerAndQuitEndsIt) {
+    ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
+    const auto status = QueryViewer(m_socket);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->holders, 1);
+    EXPECT_TRUE(status->shown);
+    EXPECT_EQ(status->file, m_helpFile);
+
+    EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_QUIT, 0), TRUE);
+    EXPECT_TRUE(WaitUntil([&] { return ViewerGone(m_socket); }));
+}
+
+TEST_F(HelpClientTest, ViewerStaysUntilBothProgramsRelease) {
+    QProcess* other = StartProbe();
+    ASSERT_EQ(Tell(other, "show"), "1");
+    ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
+    EXPECT_EQ(Holders(), 2);
+
+    EXPECT_EQ(Tell(other, "quit"), "1");
+    EXPECT_EQ(Holders(), 1);
+
+    EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_QUIT, 0), TRUE);
+    EXPECT_TRUE(WaitUntil([&] { return ViewerGone(m_socket); }));
+}
+
+TEST_F(HelpClientTest, ProgramThatEndsWithoutReleasingCountsAsReleased) {
+    for (const bool crash : {true, false}) {
+        SCOPED_TRACE(crash ? "killed" : "ended without release");
+        QProcess* other = StartProbe();
+        ASSERT_EQ(Tell(other, "show"), "1");
+        ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
+        ASSERT_EQ(Holders(), 2);
+
+        if (crash) {
+            other->kill();
+        } else {
+            other->closeWriteChannel();
+        }
+        ASSERT_TRUE(other->waitForFinished());
+        EXPECT_TRUE(WaitUntil([&] { return Holders() == 1; }));
+
+        // With the last holder gone, released or not, the viewer ends.
+        ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_QUIT, 0), TRUE);
+        EXPECT_TRUE(WaitUntil([&] { return ViewerGone(m_socket); }));
+    }
+}
+
+TEST_F(HelpClientTest, QuitWithoutAViewerSucceedsAndStartsNothing) {
+    UseViewer(m_dir.filePath(QStringLiteral("no-such-viewer"))); // starting it would fail
+    EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_QUIT, 0), TRUE);
+    EXPECT_FALSE(QFile::exists(m_socket));
+}
+
+TEST_F(HelpClientTest, QuitLeavesAViewerThisProgramNeverUsed) {
+    QProcess* other = StartProbe();
+    ASSERT_EQ(Tell(other, "show"), "1");
+    EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_QUIT, 0), TRUE);
+    EXPECT_EQ(Holders(), 1);
+}
+
+TEST_F(HelpClientTest, ShowFailsWhenNoViewerCanBeStarted) {
+    const struct {
+        const char* what;
+        QString viewer;
+    } cases[] = {
+        {"missing program", m_dir.filePath(QStringLiteral("no-such-viewer"))},
+        {"program that never listens", QStringLiteral("/bin/true")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseViewer(c.viewer, 300);
+        EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), FALSE);
+    }
+}
+
+TEST_F(HelpClientTest, MissingHelpFileFailsAndStartsNothing) {
+    ASSERT_TRUE(QFile::remove(m_helpFile));
+    EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), FALSE);
+    EXPECT_FALSE(QFile::exists(m_socket));
+}
+
+TEST_F(HelpClientTest, HelpFileIsFoundWithoutRegardToCase) {
+    ASSERT_TRUE(QFile::remove(m_helpFile));
+    for (const char* onDisk : {"ZINTOK.HLP", "Zintok.Hlp", "zintok.hlp"}) {
+        SCOPED_TRACE(onDisk);
+        const QString file = WriteTextFile(m_dir.filePath(QLatin1String(onDisk)), kPage);
+        ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
+        const auto status = QueryViewer(m_socket);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->file, file);
+        ASSERT_TRUE(QFile::remove(file));
+    }
+}
+
+TEST_F(HelpClientTest, FolderNamesWithSpacesAndAccentsArePassedWhole) {
+    const QString folder = m_dir.filePath(QStringLiteral("my h\u00e9lp"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString file = WriteTextFile(folder + QStringLiteral("/zintok.hlp"), kPage);
+    ASSERT_EQ(AfxCallHelpViewer(Local(folder + QStringLiteral("/zintok.HLP")), HELP_CONTENTS, 0),
+              TRUE);
+    const auto status = QueryViewer(m_socket);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->file, file);
+}
+
+TEST_F(HelpClientTest, ShowingAgainKeepsOneConnection) {
+    ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
+    const auto first = QueryViewer(m_socket);
+    ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
+    const auto second = QueryViewer(m_socket);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->pid, first->pid);
+    EXPECT_EQ(second->holders, 1);
+}
+
+TEST_F(HelpClientTest, ViewerIsStartedAgainAfterItDied) {
+    ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
+    const auto first = QueryViewer(m_socket);
+    ASSERT_TRUE(first);
+    ::kill(static_cast<pid_t>(first->pid), SIGKILL);
+    ASSERT_TRUE(WaitUntil([&] { return ViewerGone(m_socket); }));
+
+    ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
+    const auto second = QueryViewer(m_socket);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->pid, first->pid);
+    EXPECT_EQ(second->holders, 1);
+}
+
+TEST_F(HelpClientTest, SocketLeftByACrashedViewerIsRecovered) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(m_socket);
+    ASSERT_LT(static_cast<size_t>(path.size()), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd); // the file stays, with nobody listening
+
+    EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
+}
+
+TEST_F(HelpClientTest, SecondViewerHandsItsFileToTheFirstAndExits) {
+    ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
+    const auto first = QueryViewer(m_socket);
+    ASSERT_TRUE(first);
+    const QString other = WriteTextFile(m_dir.filePath(QStringLiteral("other.hlp")), kPage);
+
+    const struct {
+        const char* what;
+        QStringList arguments;
+        QString fileAfter;
+    } cases[] = {
+        {"with a file", {QStringLiteral("--socket"), m_socket, other}, other},
+        {"without a file", {QStringLiteral("--socket"), m_socket}, other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess second;
+        second.start(QStringLiteral(ZINTOK_HELP_VIEWER), c.arguments);
+        ASSERT_TRUE(second.waitForFinished(10000));
+        EXPECT_EQ(second.exitCode(), 0);
+        const auto status = QueryViewer(m_socket);
+        ASSERT_TRUE(status);
+        EXPECT_EQ(status->pid, first->pid);
+        EXPECT_EQ(status->file, c.fileAfter);
+    }
+    // The file handed over keeps the window until the user closes it: the game's release alone
+    // does not end the viewer.
+    EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_QUIT, 0), TRUE);
+    EXPECT_EQ(Holders(), 1);
+}
+
+// The viewer started directly, to talk to it in raw requests and read what it logs.
+class ViewerRequestTest : public HelpClientTest {
+protected:
+    void SetUp() override {
+        HelpClientTest::SetUp();
+        m_viewer.setReadChannel(QProcess::StandardError);
+        m_viewer.start(QStringLiteral(ZINTOK_HELP_VIEWER), {QStringLiteral("--socket"), m_socket});
+        ASSERT_TRUE(m_viewer.waitForStarted());
+        ASSERT_TRUE(WaitUntil([&] { return QueryViewer(m_socket).has_value(); }));
+    }
+    void TearDown() override {
+        m_viewer.kill();
+        m_viewer.waitForFinished();
+        HelpClientTest::TearDown();
+    }
+    QProcess m_viewer;
+};
+
+TEST_F(ViewerRequestTest, BadRequestsAreRefusedAndTheViewerStays) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.hlp")));
+    const QString fifo = m_dir.filePath(QStringLiteral("pipe.hlp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString notes = WriteTextFile(m_dir.filePath(QStringLiteral("notes.txt")), kPage);
+    const QByteArray dir = QFile::encodeName(m_dir.path());
+
+    const QByteArray requests[] = {
+        "HELLO\n",
+        "\n",
+        "SHOW\n",
+        "SHOW \n",
+        "show " + dir + "/zintok.hlp\n",
+        "SHOW zintok.hlp\n",
+        "SHOW ../zintok.hlp\n",
+        "SHOW " + QFile::encodeName(notes) + "\n",
+        "SHOW /etc/passwd\n",
+        "SHOW " + dir + "/folder.hlp\n",
+        "SHOW " + QFile::encodeName(fifo) + "\n",
+        "SHOW " + dir + "/missing.hlp\n",
+        "SHOW " + dir + "/zintok.hlp\x1b[2J\n",
+        "RELEASE now\n",
+        QByteArray(5000, 'A') + "\n",
+        "SHOW " + dir + "/" + QByteArray(4100, 'x') + ".hlp\n",
+    };
+    for (const QByteArray& request : requests) {
+        SCOPED_TRACE(request.left(60).toStdString());
+        const auto reply = AskViewer(m_socket, request);
+        ASSERT_TRUE(reply);
+        EXPECT_TRUE(reply->startsWith("ERR ")) << reply->toStdString();
+    }
+
+    const auto status = QueryViewer(m_socket);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->holders, 0);
+    EXPECT_FALSE(status->shown);
+    EXPECT_EQ(AskViewer(m_socket, "SHOW " + QFile::encodeName(m_helpFile) + "\n"), "OK");
+    EXPECT_EQ(m_viewer.state(), QProcess::Running);
+
+    QByteArray log;
+    const auto refusals = static_cast<qsizetype>(std::size(requests));
+    EXPECT_TRUE(WaitUntil([&] {
+        m_viewer.waitForReadyRead(50);
+        log += m_viewer.readAllStandardError();
+        return log.count("zintok-help: refused") >= refusals;
+    })) << log.toStdString();
+    EXPECT_EQ(log.count("zintok-help: refused"), refusals);
+    EXPECT_FALSE(log.contains('\x1b')) << "control bytes are escaped in the log";
+}
+
+TEST_F(ViewerRequestTest, OversizedRequestIsAnsweredOnceAndTheNextOneIsServed) {
+    const QByteArray requests = QByteArray(3 * 4096, 'S') + "\nSTATUS\n";
+    QLocalSocket socket;
+    socket.connectToServer(m_socket);
+    ASSERT_TRUE(socket.waitForConnected(3000));
+    socket.write(requests);
+    QList<QByteArray> replies;
+    ASSERT_TRUE(WaitUntil([&] {
+        socket.waitForReadyRead(50);
+        while (socket.canReadLine()) {
+            replies.append(socket.readLine().trimmed());
+        }
+        return replies.size() >= 2;
+    }));
+    EXPECT_TRUE(replies[0].startsWith("ERR "));
+    EXPECT_TRUE(replies[1].startsWith("OK pid="));
+}
+
+TEST_F(ViewerRequestTest, SocketIsOpenOnlyToItsUser) {
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(m_socket).constData(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 077, 0u);
+}
+
+TEST_F(HelpClientTest, SocketFolderOthersCanEnterIsRefused) {
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    QProcess viewer;
+    viewer.start(QStringLiteral(ZINTOK_HELP_VIEWER), {QStringLiteral("--socket"), m_socket});
+    ASSERT_TRUE(viewer.waitForFinished(10000));
+    EXPECT_NE(viewer.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(m_socket));
+
+    EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), FALSE);
+    EXPECT_FALSE(QFile::exists(m_socket));
+}
+
+// The socket's folder, without any viewer: the runtime directory or a private one of our own.
+class RuntimeDirectoryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        Remember("XDG_RUNTIME_DIR");
+        Remember("TMPDIR");
+        ::setenv("TMPDIR", QFile::encodeName(m_dir.path()).constData(), 1);
+        m_fallback = m_dir.filePath(QStringLiteral("zintok-%1").arg(::geteuid()));
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : m_saved) {
+            if (value) {
+                ::setenv(name.c_str(), value->c_str(), 1);
+            } else {
+                ::unsetenv(name.c_str());
+            }
+        }
+    }
+    void Remember(const char* name) {
+        const char* value = std::getenv(name);
+        m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+    static std::string Local8(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+    QTemporaryDir m_dir{QStringLiteral("/tmp/zr-XXXXXX")};
+    QString m_fallback;
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+TEST_F(RuntimeDirectoryTest, PrivateRuntimeDirectoryIsUsed) {
+    const QString runtime = m_dir.filePath(QStringLiteral("run"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
+    ::setenv("XDG_RUNTIME_DIR", Local8(runtime).c_str(), 1);
+    std::string path, error;
+    ASSERT_TRUE(help_channel::DefaultSocketPath(path, error)) << error;
+    EXPECT_EQ(path, Local8(runtime) + "/zintok-help");
+}
+
+TEST_F(RuntimeDirectoryTest, WithoutAPrivateRuntimeDirectoryOneIsMade) {
+    const QString open = m_dir.filePath(QStringLiteral("open"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(open).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative", "/no/such/dir"}) {
+        SCOPED_TRACE(xdg ? xdg : "unset");
+        if (xdg) {
+            ::setenv("XDG_RUNTIME_DIR", xdg, 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
+        std::string dir, error;
+        ASSERT_TRUE(help_channel::PrivateRuntimeDirectory(dir, error)) << error;
+        EXPECT_EQ(dir, Local8(m_fallback));
+        struct stat st {};
+        ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+    }
+    ::setenv("XDG_RUNTIME_DIR", Local8(open).c_str(), 1); // open to others: not used
+    std::string dir, error;
+    ASSERT_TRUE(help_channel::PrivateRuntimeDirectory(dir, error)) << error;
+    EXPECT_EQ(dir, Local8(m_fallback));
+}
+
+TEST_F(RuntimeDirectoryTest, UnsafeFallbackIsRefused) {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const QByteArray fallback = QFile::encodeName(m_fallback);
+    const QByteArray elsewhere = QFile::encodeName(m_dir.filePath(QStringLiteral("elsewhere")));
+    ASSERT_EQ(::mkdir(elsewhere.constData(), 0700), 0);
+
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool needsRoot;
+    } cases[] = {
+        {"open to others",
+         [&] {
+             ::mkdir(fallback.constData(), 0700);
+             ::chmod(fallback.constData(), 0777);
+         },
+         false},
+        {"a link", [&] { ::symlink(elsewhere.constData(), fallback.constData()); }, false},
+        {"a file", [&] { WriteTextFile(m_fallback, "x"); }, false},
+        {"another user's",
+         [&] {
+             ::mkdir(fallback.constData(), 0700);
+             ASSERT_EQ(::chown(fallback.constData(), 65534, 65534), 0);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) {
+            continue;
+        }
+        c.make();
+        std::string dir, error;
+        EXPECT_FALSE(help_channel::PrivateRuntimeDirectory(dir, error));
+        EXPECT_FALSE(error.empty());
+        ::rmdir(fallback.constData());
+        ::unlink(fallback.constData());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0); // the viewers started by the tests inherit it
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
