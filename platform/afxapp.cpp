@@ -155,17 +155,17 @@ CWnd* AfxGetLastActivePopup(CWnd* pMainWnd) {
 
 void AfxInitFramework() {
     static KeyFilter* filter = nullptr;
-    if (filter != nullptr || qApp == nullptr)
-        return;
-    QApplication::setQuitOnLastWindowClosed(false);
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
-        QApplication::setStyle(style);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(12);
-    QApplication::setFont(font);
-    filter = new KeyFilter;
-    filter->setParent(qApp);
-    qApp->installEventFilter(filter);
+    if (filter == nullptr && qApp != nullptr) {
+        QApplication::setQuitOnLastWindowClosed(false);
+        if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows")))
+            QApplication::setStyle(style);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(12);
+        QApplication::setFont(font);
+        filter = new KeyFilter;
+        filter->setParent(qApp);
+        qApp->installEventFilter(filter);
+    }
 
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
