@@ -95,6 +95,7 @@ TEST_F(ShellTest, HelpCommandGoesFromTheMainWindowToTheApplication) {
     f.write("KEYPAD\r\n");
     f.close();
     CKeypadApp app;
+    AfxInitFramework(); // the framework's start-up gives the application its title
     BoxRecorder boxes;
     CKeypadDlg* dlgSeen = nullptr;
     // The main window has no handler of its own for ID_HELP; the application's table runs the
