@@ -161,6 +161,7 @@ void AfxInitFramework() {
             QApplication::setStyle(style);
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(12);
+        font.setBold(true);
         QApplication::setFont(font);
         filter = new KeyFilter;
         filter->setParent(qApp);
