@@ -82,6 +82,22 @@ void BM_Load(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Fixture().Bytes()));
 }
 
+// The reader alone, without the store.
+void BM_ReadLines(benchmark::State& state) {
+    for (auto _ : state) {
+        FILE* file = std::fopen(Fixture().Path().c_str(), "rb");
+        CString line;
+        size_t lines = 0;
+        do {
+            CWordDictionary::ReadLine(file, line);
+            ++lines;
+        } while (!line.empty());
+        std::fclose(file);
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Fixture().Bytes()));
+}
+
 // The floor: the library's line reader over the same file, doing nothing with the lines.
 void BM_BareFgets(benchmark::State& state) {
     for (auto _ : state) {
@@ -131,6 +147,7 @@ void Prepare(const benchmark::State&) {
 } // namespace
 
 BENCHMARK(BM_Load)->Setup(Prepare)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadLines)->Setup(Prepare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareFgets)->Setup(Prepare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareFread)->Setup(Prepare)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save)->Setup(Prepare)->Unit(benchmark::kMicrosecond);

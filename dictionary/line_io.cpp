@@ -24,8 +24,8 @@ void CWordDictionary::ReadLine(FILE* file, CString& line) {
             break;
         }
         if (c == '\r') {
-            // Only a CR right before the LF is part of the line end; together they count as one
-            // character, so a CR LF still fits when the CR would be the 1024th byte.
+            // Only a CR right before the LF is part of the line end; the two count as one
+            // character, so 1022 characters and CR LF still make one line.
             const int next = getc_unlocked(file);
             if (next == '\n')
                 c = '\n';

@@ -4,8 +4,9 @@ zintok_test(test_dictfile
     LIBS zintok_dictionary GTest::gtest_main)
 
 # libFuzzer needs clang; the reader and the store are plain C++, so they build without the rest.
+# Left out of the sanitizer build, which would only repeat it: it carries the same sanitizers.
 find_program(ZINTOK_CLANGXX NAMES clang++ clang++-14)
-if(ZINTOK_CLANGXX)
+if(ZINTOK_CLANGXX AND NOT ZINTOK_SANITIZE)
     set(fuzz_sources
         ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_dictionary_reader.cpp
         ${CMAKE_SOURCE_DIR}/dictionary/line_io.cpp
@@ -27,13 +28,12 @@ if(ZINTOK_CLANGXX)
         VERBATIM)
     add_custom_target(build_fuzz_dictionary_reader ALL DEPENDS ${fuzz_binary})
 
-    # The sanitizer build runs the same sanitizers already; one short run per `make test`.
-    if(NOT ZINTOK_SANITIZE)
-        set(fuzz_work ${CMAKE_BINARY_DIR}/tests/fuzz_corpus)
-        file(MAKE_DIRECTORY ${fuzz_work})
-        add_test(NAME fuzz_dictionary_reader
-            COMMAND ${fuzz_binary} -max_total_time=30 -max_len=4096 -print_final_stats=1
-                    -artifact_prefix=${CMAKE_BINARY_DIR}/tests/fuzz-
-                    ${fuzz_work} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus)
-    endif()
+    # A short run per `make test`; new inputs go to the build tree, the seeds stay as committed.
+    set(fuzz_work ${CMAKE_BINARY_DIR}/tests/fuzz_corpus)
+    file(MAKE_DIRECTORY ${fuzz_work})
+    add_test(NAME fuzz_dictionary_reader
+        COMMAND ${fuzz_binary} -max_total_time=30 -max_len=4096 -print_final_stats=1
+                -artifact_prefix=${CMAKE_BINARY_DIR}/tests/fuzz-
+                ${fuzz_work} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus)
+    set_tests_properties(fuzz_dictionary_reader PROPERTIES TIMEOUT 120)
 endif()

@@ -1,5 +1,4 @@
-// Shared ground for the dictionary file tests: a temporary executable directory, the strings and
-// a message-box presenter that records every box.
+// Shared ground for the dictionary file tests: a temporary executable folder, strings, boxes.
 #include "tests/dictfile_fixture.h"
 
 #include <sys/stat.h>

@@ -1,5 +1,4 @@
-// libFuzzer target: the dictionary line reader against a plain model of the file rules, the store
-// it fills, and a write-and-read-back of that store.
+// libFuzzer target: the dictionary line reader against a model of the rules, and its store.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -17,7 +17,7 @@
 namespace {
 using DictionarySave = DictionaryFileTest;
 
-const std::string SPEC_FILE = "KEYPAD\r\nBUTTON\r\nABCDEF\r\n";
+const std::string KEYPAD_BUTTON_ABCDEF = "KEYPAD\r\nBUTTON\r\nABCDEF\r\n";
 
 CWordDictionary LoadWithAddedWord(const std::string& added) {
     CWordDictionary dictionary;
@@ -75,7 +75,7 @@ int RunUnprivileged(const std::function<bool()>& check) {
 } // namespace
 
 TEST_F(DictionarySave, AskedYesWritesStoreOrderWithCrLf) {
-    WriteBytes(DictPath(), SPEC_FILE);
+    WriteBytes(DictPath(), KEYPAD_BUTTON_ABCDEF);
     CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
     SetTemporaryFileCloserForTesting(CloseAndNoteWaitCursor);
     dictionary.Save();
@@ -107,13 +107,13 @@ TEST_F(DictionarySave, DuplicatesAreWrittenTwice) {
 }
 
 TEST_F(DictionarySave, AnsweredNoLeavesTheFile) {
-    WriteBytes(DictPath(), SPEC_FILE);
+    WriteBytes(DictPath(), KEYPAD_BUTTON_ABCDEF);
     m_answer = IDNO;
     CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
     dictionary.Save();
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_FALSE(dictionary.IsModified());
-    EXPECT_EQ(ReadBytes(DictPath()), SPEC_FILE);
+    EXPECT_EQ(ReadBytes(DictPath()), KEYPAD_BUTTON_ABCDEF);
     EXPECT_FALSE(FileExists(TempPath()));
     EXPECT_EQ(AfxGetWaitCursorCount(), 0);
     dictionary.Save();
@@ -121,12 +121,12 @@ TEST_F(DictionarySave, AnsweredNoLeavesTheFile) {
 }
 
 TEST_F(DictionarySave, NothingAddedAsksNothing) {
-    WriteBytes(DictPath(), SPEC_FILE);
+    WriteBytes(DictPath(), KEYPAD_BUTTON_ABCDEF);
     CWordDictionary dictionary;
     dictionary.Load();
     dictionary.Save();
     EXPECT_TRUE(m_boxes.empty());
-    EXPECT_EQ(ReadBytes(DictPath()), SPEC_FILE);
+    EXPECT_EQ(ReadBytes(DictPath()), KEYPAD_BUTTON_ABCDEF);
     EXPECT_FALSE(FileExists(TempPath()));
 }
 
@@ -148,7 +148,7 @@ TEST_F(DictionarySave, WrittenFileReadsBackInStoreOrderBeyond32767Words) {
 }
 
 TEST_F(DictionarySave, KeepsThePermissionBitsAndReplacesAStaleTemporaryFile) {
-    WriteBytes(DictPath(), SPEC_FILE);
+    WriteBytes(DictPath(), KEYPAD_BUTTON_ABCDEF);
     ASSERT_EQ(chmod(DictPath().c_str(), 0640), 0);
     // A leftover link must not lead the save into another file.
     const std::string other = m_dir + "other";
@@ -167,7 +167,7 @@ TEST_F(DictionarySave, KeepsThePermissionBitsAndReplacesAStaleTemporaryFile) {
 }
 
 TEST_F(DictionarySave, ReadOnlyFolderLeavesTheFile) {
-    WriteBytes(DictPath(), SPEC_FILE);
+    WriteBytes(DictPath(), KEYPAD_BUTTON_ABCDEF);
     CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
     ASSERT_EQ(chmod(m_dir.c_str(), 0555), 0);
     const int result = RunUnprivileged([&] {
@@ -175,7 +175,7 @@ TEST_F(DictionarySave, ReadOnlyFolderLeavesTheFile) {
         return m_boxes.size() == 1 && AfxGetWaitCursorCount() == 0 && !dictionary.IsModified();
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(ReadBytes(DictPath()), SPEC_FILE);
+    EXPECT_EQ(ReadBytes(DictPath()), KEYPAD_BUTTON_ABCDEF);
     EXPECT_FALSE(FileExists(TempPath()));
 }
 
@@ -213,11 +213,11 @@ TEST_F(DictionarySave, FullDiskLeavesTheFile) {
 }
 
 TEST_F(DictionarySave, FailingCloseLeavesTheFile) {
-    WriteBytes(DictPath(), SPEC_FILE);
+    WriteBytes(DictPath(), KEYPAD_BUTTON_ABCDEF);
     CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
     SetTemporaryFileCloserForTesting(CloseButReportFailure);
     dictionary.Save();
-    EXPECT_EQ(ReadBytes(DictPath()), SPEC_FILE);
+    EXPECT_EQ(ReadBytes(DictPath()), KEYPAD_BUTTON_ABCDEF);
     EXPECT_EQ(ReadBytes(TempPath()), "ABCDEF\r\nBACDEF\r\nKEYPAD\r\nBUTTON\r\n");
     EXPECT_EQ(AfxGetWaitCursorCount(), 0);
 }
