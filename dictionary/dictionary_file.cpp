@@ -51,7 +51,8 @@ FILE* CreateTemporaryFile(const CString& tempPath, const CString& dictPath) {
 // that only shows when the last buffer goes out counts as much as a failed write.
 bool FinishTemporaryFile(FILE* file) {
     bool stored = std::fflush(file) == 0;
-    stored = stored && fsync(fileno(file)) == 0;
+    // A file system that cannot sync at all (EINVAL) has nothing more to store.
+    stored = stored && (fsync(fileno(file)) == 0 || errno == EINVAL);
     stored = stored && std::ferror(file) == 0;
     const int closed =
         g_closeTemporaryFile != nullptr ? g_closeTemporaryFile(file) : std::fclose(file);
