@@ -26,8 +26,13 @@ public:
     BOOL IsModified() const { return m_modified; }
     const CStringArray& GetBucket(int b) const { return m_buckets[static_cast<size_t>(b)]; }
 
+    // The next line of a file opened in binary mode, without its line end: CR LF or LF ends a
+    // line, 0x1A ends the file, NUL ends a line's text, and a line comes in pieces of at most
+    // 1023 characters. Empty when nothing more can be read.
     static void ReadLine(FILE* file, CString& line);
+    // The word followed by CR LF; 0 when every byte was written, -1 otherwise.
     static int WriteLine(FILE* file, const CString& word);
+    // The fatal-error box, then the exit back to start-up.
     [[noreturn]] static void ShowFatalError(const CString& text);
 
 private:

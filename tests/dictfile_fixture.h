@@ -1,0 +1,41 @@
+// Shared ground for the dictionary file tests: a temporary executable folder, strings, boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dictionary/word_dictionary.h"
+#include "platform/afxmsgbox.h"
+
+struct RecordedBox {
+    MessageBoxRequest request;
+    int waitCursorCount; // requests open while the box was up
+};
+
+class DictionaryFileTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string DictPath() const { return m_dir + "qorvex.dat"; }
+    std::string TempPath() const { return m_dir + "qorvex.tmp"; }
+
+    std::vector<RecordedBox> m_boxes;
+    int m_answer = IDYES;
+    std::string m_dir; // with its trailing separator
+};
+
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+bool FileExists(const std::string& path);
+
+// The words in store order, bucket 0 to 99.
+std::vector<std::string> StoreOrder(const CWordDictionary& dictionary);
+// The bytes Save must write for that store.
+std::string SavedForm(const CWordDictionary& dictionary);
+// A store built with AddWord, so it counts as modified.
+CWordDictionary MakeStore(const std::vector<std::string>& words);
+// Deterministic valid words, 6 to 10 letters, from a seed.
+std::vector<std::string> GenerateWords(size_t count, uint32_t seed);
