@@ -21,7 +21,7 @@ test: build build-asan
 	ctest --preset asan
 
 bench: build
-	./build/dev/bin/zintok_bench
+	./build/dev/bench/zintok_bench
 
 clean:
 	rm -rf build
