@@ -51,6 +51,10 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     if (w == nullptr)
         return FALSE;
     const BOOL wasDisabled = w->isEnabled() ? FALSE : TRUE;
+    // A control that loses the focus by being disabled leaves it with its dialog, not with the
+    // next control: otherwise Return right after New Game would press whatever came next.
+    if (!bEnable && !w->isWindow() && w->hasFocus())
+        w->window()->setFocus(Qt::OtherFocusReason);
     w->setEnabled(bEnable != FALSE);
     return wasDisabled;
 }

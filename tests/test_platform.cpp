@@ -251,6 +251,19 @@ TEST_F(PlatformTest, ReturnPressesFocusedButtonOrFirstDefaultButNeverALaterOne) 
     });
 }
 
+TEST_F(PlatformTest, DisablingTheFocusedButtonLeavesTheFocusWithTheDialog) {
+    RunModal(dlg, [&] {
+        QWidget* nestedButton = ControlOf(dlg, IDC_NESTED);
+        nestedButton->setFocus();
+        ASSERT_TRUE(nestedButton->hasFocus());
+        dlg.GetDlgItem(IDC_NESTED)->EnableWindow(FALSE);
+        EXPECT_TRUE(WidgetOf(&dlg)->hasFocus()); // not the next button, OK
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(events.presses, 1); // the first default button
+        EXPECT_EQ(events.oks, 0);
+    });
+}
+
 TEST_F(PlatformTest, MnemonicLetterPressesItsButton) {
     RunModal(dlg, [&] {
         QTest::keyClick(Key(0), Qt::Key_P);
