@@ -47,6 +47,11 @@ TEST_F(WindowTest, TenThousandGamesKeepFacesAndMemoryLevel) {
                     dlg.GetGamesPlayed(), CBitmap::GetLiveCount(), warmUp, warm, end, end - warm);
         EXPECT_EQ(dlg.GetGamesPlayed(), games);
         EXPECT_EQ(faces, 40) << "ten keys, four faces each";
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer holds freed blocks back for a while; its leak check at exit stands in.
+        (void)end;
+#else
         EXPECT_LT(end - warm, 2048) << "kB";
+#endif
     });
 }
