@@ -1,5 +1,4 @@
-// The clock of the main window: the time of day on every tick, the game's elapsed time only while
-// a game runs, and the real timer ticking on inside a real message box.
+// The main window's clock: time of day, a game's elapsed time, ticks inside a real box.
 #include <QAbstractButton>
 #include <QMessageBox>
 

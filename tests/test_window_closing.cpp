@@ -1,5 +1,4 @@
-// Leaving the main window (Exit, close request, the Escape key), saving added words, the About box
-// and the help request from F1 and the Help button.
+// Leaving the main window, saving added words, the About box, and help from F1 and Help.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -57,6 +56,7 @@ TEST_F(WindowTest, CloseRequestWithEscapeHeldStillExits) {
         Press(dlg, IDC_NEWGAME);
         QTest::keyPress(WidgetOf(&dlg), Qt::Key_Escape); // held down from here on
         EXPECT_TRUE(WidgetOf(&dlg)->isVisible());
+        EXPECT_NE(GetAsyncKeyState(VK_ESCAPE) & 0x8000, 0);
         WidgetOf(&dlg)->close();
         QTest::keyRelease(WidgetOf(&dlg), Qt::Key_Escape);
     });

@@ -1,5 +1,4 @@
-// The main window as first shown, and the game through it: New Game, key clicks, Enter, Give Up and
-// the scoreboard, all by real clicks in the window's real modal run.
+// The main window as first shown, and the game played through it by real clicks.
 #include <QApplication>
 #include <QImage>
 #include <QTest>

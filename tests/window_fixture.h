@@ -1,5 +1,4 @@
-// Shared set-up for the main-window tests: a game folder of its own, a fake clock, and helpers that
-// play through the real window.
+// Set-up and helpers for the main-window tests: own game folder, fake clock, real clicks.
 #pragma once
 
 #include <QPointer>
