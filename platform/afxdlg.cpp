@@ -282,6 +282,7 @@ int CDialog::DoModal() {
     AfxPushModalLoop(dlg, this);
     const int result = dlg->exec();
     AfxPopModalLoop(dlg);
+    AfxReactivateOwner(dlg->parentWidget());
     DestroyWindow();
     AfxRethrowIfFatal();
     return result;

@@ -67,6 +67,7 @@ int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT fl
     AfxPushModalLoop(&box, nullptr);
     const int answer = box.exec();
     AfxPopModalLoop(&box);
+    AfxReactivateOwner(parent);
     AfxRethrowIfFatal();
     if (yesNo)
         return answer == QMessageBox::No ? IDNO : IDYES;

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/afxbutton.h"
@@ -26,6 +27,9 @@ CDialog* AfxTopModalDialog();
 bool AfxFatalPending();
 void AfxRethrowIfFatal();
 
+// After an owned window closes, its owner takes the activation back when nothing else has it.
+void AfxReactivateOwner(QWidget* owner);
+
 // Applies the dialog colours and font to a top-level window of the program.
 void AfxStyleTopLevel(QWidget* window);
 
@@ -37,6 +41,9 @@ public:
     int startWindowTimer(UINT id, int ms);
     bool killWindowTimer(UINT id);
     void endModal(int result);
+
+    // The control that had the focus when the window was disabled, to have it again on enabling.
+    QPointer<QWidget> focusBeforeDisable;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

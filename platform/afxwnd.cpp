@@ -51,11 +51,22 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     if (w == nullptr)
         return FALSE;
     const BOOL wasDisabled = w->isEnabled() ? FALSE : TRUE;
-    // A control that loses the focus by being disabled leaves it with its dialog, not with the
-    // next control: otherwise Return right after New Game would press whatever came next.
-    if (!bEnable && !w->isWindow() && w->hasFocus())
-        w->window()->setFocus(Qt::OtherFocusReason);
+    // Disabling a whole dialog leaves its focus where it was: the toolkit would drop it.
+    // A control that is disabled while it has the focus leaves the dialog with no focus, as the old
+    // system did; the toolkit would pass it on to the next button, which Return would then press.
+    if (!w->isWindow() && bEnable == FALSE && w->hasFocus())
+        w->clearFocus();
+    auto* dialog = dynamic_cast<DialogWidget*>(w);
+    if (dialog != nullptr && bEnable == FALSE && !wasDisabled)
+        dialog->focusBeforeDisable = dialog->focusWidget();
     w->setEnabled(bEnable != FALSE);
+    if (dialog != nullptr && bEnable != FALSE && wasDisabled) {
+        QWidget* focus = dialog->focusBeforeDisable;
+        dialog->focusBeforeDisable = nullptr;
+        if (focus != nullptr && dialog->focusWidget() == nullptr && focus->isEnabled() &&
+            focus->isVisible())
+            focus->setFocus(Qt::OtherFocusReason);
+    }
     return wasDisabled;
 }
 
@@ -280,6 +291,11 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
 LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) { return 0; }
 
 LRESULT CWnd::Default() { return 0; }
+
+void AfxReactivateOwner(QWidget* owner) {
+    if (owner != nullptr && owner->isVisible() && QApplication::activeWindow() == nullptr)
+        owner->activateWindow();
+}
 
 CWnd* GetActiveWindow() {
     for (QWidget* w = QApplication::activeWindow(); w != nullptr; w = w->parentWidget()) {

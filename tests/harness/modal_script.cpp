@@ -16,7 +16,8 @@ int RunModal(CDialog& dialog, const std::function<void()>& script) {
         WaitFor([&] { return QApplication::activeWindow() == WidgetOf(&dialog); }, 2000);
         QCoreApplication::sendPostedEvents();
         script();
-        if (dialog.m_hWnd != nullptr)
+        // A dialog the script has ended keeps the result it was ended with.
+        if (dialog.m_hWnd != nullptr && WidgetOf(&dialog)->isVisible())
             dialog.EndDialog(IDCANCEL);
     });
     // A test that loses control of the loop still ends.

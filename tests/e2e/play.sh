@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Plays the built game from outside, as a player does, under a virtual X server with xdotool.
+# Usage: play.sh SCENARIO GAME SEND-CLOSE; scenarios: win, new-word, arguments-close.
+# Exits 77 (skipped) when the X tools are missing.
+set -uo pipefail
+
+scenario=$1
+game=$2
+send_close=${3:-none}
+
+for tool in xvfb-run Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIP: $tool is not installed"
+        exit 77
+    fi
+done
+if [ "$scenario" = arguments-close ] && [ ! -x "$send_close" ]; then
+    echo "SKIP: no close-request sender was built"
+    exit 77
+fi
+
+# A display of our own; the toolkit must reach it, not the offscreen platform.
+if [ -z "${ZINTOK_E2E_DISPLAY:-}" ]; then
+    export ZINTOK_E2E_DISPLAY=1
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+unset QT_QPA_PLATFORM
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL ($scenario): $*" >&2
+    exit 1
+}
+
+# Runs the command every 0.1 s until it succeeds, for at most about 10 s.
+wait_until() {
+    local i
+    for i in $(seq 100); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+cp "$game" "$work/zintok"
+printf 'KEYPAD\r\n' >"$work/qorvex.dat"
+cp "$work/qorvex.dat" "$work/original.dat"
+
+start_game() {
+    "$work/zintok" "$@" &
+    pid=$!
+    main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zintok$' | head -n 1)
+    [ -n "$main" ] || fail "the main window did not appear"
+    sleep 1 # the window loads its words once it is shown
+}
+
+# Boxes are the program's other visible windows: "Zintok" or "Zintok - Error".
+boxes() { xdotool search --onlyvisible --name '^Zintok' 2>/dev/null | grep -vx "$main"; }
+no_box() { ! boxes >/dev/null; }
+one_box() { [ "$(boxes | wc -l)" -eq 1 ]; }
+focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+gone() { ! boxes | grep -qx "$1"; }
+
+# Waits for exactly one box with this caption and answers it with the key.
+answer_box() {
+    local caption=$1 key=$2 box
+    wait_until one_box || fail "no box \"$caption\" appeared"
+    box=$(boxes)
+    [ "$(xdotool getwindowname "$box")" = "$caption" ] || fail "box \"$(xdotool getwindowname "$box")\", not \"$caption\""
+    wait_until focused "$box" || fail "the box \"$caption\" never took the keyboard"
+    xdotool key "$key"
+    wait_until gone "$box" || fail "the box \"$caption\" stayed open"
+}
+
+expect_no_box() {
+    sleep 0.5
+    no_box || fail "unexpected box \"$(xdotool getwindowname "$(boxes | head -n 1)")\""
+}
+
+# Client-area pixels of a control's centre, from its dialog units (two pixels each).
+click_at() { xdotool mousemove --window "$main" "$1" "$2" click --repeat "${3:-1}" --delay 60 1; }
+click_button() { # x y w h in dialog units
+    click_at $(($1 * 2 + $3)) $(($2 * 2 + $4))
+}
+new_game() { click_button 7 153 44 14; }
+enter() { click_button 11 126 29 14; }
+exit_game() { click_button 244 153 30 14; }
+key_x=(11 37 63 89 115 141 167 193 219 245)
+# Clicks each key as often as the list says: quick clicks become double clicks, which step twice.
+spell() {
+    local k=0 n
+    for n in "$@"; do
+        click_at $((key_x[k] * 2 + 24)) $((96 * 2 + 23)) "$n"
+        k=$((k + 1))
+    done
+}
+
+wait_exit() {
+    local code
+    wait_until bash -c "! kill -0 $pid 2>/dev/null" || fail "the game did not end"
+    wait "$pid"
+    code=$?
+    pid=""
+    [ "$code" -eq 0 ] || fail "exit code $code"
+}
+
+case "$scenario" in
+win)
+    start_game
+    new_game
+    spell 2 2 3 1 1 1 # K E Y P A D
+    xdotool key Return # from a key: presses Enter
+    answer_box Zintok Return
+    xdotool key g # Give Up is off once the game is won
+    expect_no_box
+    exit_game
+    expect_no_box
+    wait_exit
+    cmp -s "$work/qorvex.dat" "$work/original.dat" || fail "the dictionary changed"
+    ;;
+new-word)
+    start_game
+    new_game
+    spell 1 2 1 1 1 1 # J E W P A D, on the keys of KEYPAD
+    enter
+    answer_box Zintok Return # "Is it really a word?" Yes
+    answer_box Zintok Return # solved
+    expect_no_box
+    exit_game
+    answer_box Zintok Return # save them? Yes
+    wait_exit
+    printf 'JEWPAD\r\nKEYPAD\r\n' >"$work/expected.dat"
+    cmp "$work/qorvex.dat" "$work/expected.dat" || fail "the dictionary is not the two words in store order"
+    [ ! -e "$work/qorvex.tmp" ] || fail "the temporary file was left behind"
+    ;;
+arguments-close)
+    # Arguments are not the toolkit's either: asked for the offscreen platform, it still shows here.
+    start_game -platform offscreen --nonsense extra
+    "$send_close" "$main" || fail "could not send the close request"
+    wait_exit
+    cmp -s "$work/qorvex.dat" "$work/original.dat" || fail "the dictionary changed"
+    ;;
+*)
+    fail "unknown scenario"
+    ;;
+esac
+echo "PASS ($scenario)"
