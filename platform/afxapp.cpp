@@ -178,6 +178,10 @@ void AfxInitFramework() {
 
 int AfxWinMain(int argc, char** argv) {
     static int s_argc = argc;
+    // Key faces and dialog units are pixel art: on a fractionally scaled screen (150 %) round to
+    // whole device pixels per pixel, so no face pixel is smeared or drawn at two sizes.
+    // QT_SCALE_FACTOR_ROUNDING_POLICY still lets the player choose otherwise.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication qtApp(s_argc, argv);
     // Framework initialisation: title, help file, look and the key filter.
     AfxInitFramework();
