@@ -44,7 +44,7 @@ int Remaining(const QDeadlineTimer& deadline) {
 }
 
 // A connected local stream socket to the viewer, used with deadlines. A plain socket rather than
-// the toolkit's network module: the game then starts without loading that module and the dozen
+// the toolkit's network module: the game then starts without loading that module and the nine
 // libraries behind it, for a call that most games never make.
 class ViewerLink {
 public:
