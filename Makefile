@@ -1,6 +1,9 @@
 # Zintok: the two set-up commands. `make run` builds and starts the game; `make test` builds and
 # runs every test, once normally and once under AddressSanitizer and UndefinedBehaviorSanitizer.
-.PHONY: run test deps build build-asan bench clean
+.PHONY: run test deps build build-asan bench bench-startup install uninstall clean
+
+# Where `make install` puts the game: a folder the player owns, so saving new words works.
+PREFIX ?= $(HOME)/.local
 
 deps:
 	@scripts/install-deps
@@ -22,6 +25,16 @@ test: build build-asan
 
 bench: build
 	./build/dev/bench/zintok_bench
+
+# Start-up time and memory of the real game against a minimal Qt dialog, and its idle CPU.
+bench-startup: build
+	python3 bench/startup.py build/dev
+
+install: build
+	cmake --install build/dev --prefix "$(PREFIX)" --strip
+
+uninstall:
+	cmake -DPREFIX="$(PREFIX)" -P packaging/uninstall.cmake
 
 clean:
 	rm -rf build

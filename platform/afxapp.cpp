@@ -153,6 +153,13 @@ CWnd* AfxGetLastActivePopup(CWnd* pMainWnd) {
 
 // ---- The start-up sequence ----------------------------------------------------------------
 
+void AfxPrepareToolkit() {
+    // Key faces and dialog units are pixel art: a screen scaled by a fraction (150 %) gets the
+    // nearest whole number of device pixels per pixel, so no face pixel is smeared or drawn at
+    // two sizes. QT_SCALE_FACTOR_ROUNDING_POLICY still lets the player choose otherwise.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
 void AfxInitFramework() {
     static KeyFilter* filter = nullptr;
     if (filter == nullptr && qApp != nullptr) {
@@ -178,6 +185,7 @@ void AfxInitFramework() {
 
 int AfxWinMain(int argc, char** argv) {
     static int s_argc = argc;
+    AfxPrepareToolkit();
     QApplication qtApp(s_argc, argv);
     // Framework initialisation: title, help file, look and the key filter.
     AfxInitFramework();

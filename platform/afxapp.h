@@ -31,6 +31,8 @@ CWinApp* AfxGetApp();
 
 // The framework's start-up sequence; returns the process exit code.
 int AfxWinMain(int argc, char** argv);
+// What the start-up sequence tells the toolkit before the toolkit starts (screen scaling).
+void AfxPrepareToolkit();
 // Its initialisation step alone (title, help path, look, key filter), for a toolkit that
 // already runs, as in tests.
 void AfxInitFramework();

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "platform/afxbutton.h"
 #include "platform/afxqt_p.h"
@@ -43,6 +44,7 @@ BOOL CBitmap::LoadBitmap(const char* name) {
     if (!res.findBitmap(name, *image))
         return FALSE;
     m_image = std::move(image);
+    m_name = name;
     ++g_liveBitmaps;
     return TRUE;
 }
@@ -50,6 +52,7 @@ BOOL CBitmap::LoadBitmap(const char* name) {
 void CBitmap::DeleteObject() {
     if (m_image != nullptr) {
         m_image.reset();
+        m_name.clear();
         --g_liveBitmaps;
     }
 }
@@ -76,7 +79,11 @@ BOOL CBitmapButton::LoadBitmaps(const char* up, const char* down, const char* fo
     m_bitmapFocus.DeleteObject();
     m_bitmapDisabled.DeleteObject();
 
-    if (!m_bitmap.LoadBitmap(up))
+    const BOOL upLoaded = m_bitmap.LoadBitmap(up);
+    // Screen readers hear what the key shows, as its up face's resource describes it.
+    if (QWidget* w = AfxWidget(m_hWnd))
+        AfxNameFromImage(w, QString::fromLatin1(m_bitmap.GetName().c_str()));
+    if (!upLoaded)
         return FALSE;
     BOOL allLoaded = TRUE;
     if (down != nullptr && !m_bitmapSel.LoadBitmap(down))
@@ -113,8 +120,25 @@ void AfxDrawOwnerDrawn(CWnd* control, DRAWITEMSTRUCT* request) { AfxDispatchDraw
 // ---- KeyWidget ----------------------------------------------------------------------------
 
 KeyWidget::KeyWidget(QWidget* parent, int id) : QWidget(parent), m_id(id) {
+    AfxInstallAccessibility();
     setFocusPolicy(Qt::ClickFocus); // takes the focus when clicked, but is no tab stop
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void KeyWidget::animateClick() {
+    if (!isEnabled() || !isVisible() || m_down)
+        return;
+    setFocus(Qt::OtherFocusReason);
+    setDown(true);
+    // Released later, as a button pressed this way is; disabling the key meanwhile cancels it.
+    QTimer::singleShot(100, this, [this] {
+        if (m_mouseTracking || m_spaceDown)
+            return; // the mouse or the space bar took the key over: theirs is the click
+        const bool clicked = m_down && isEnabled();
+        setDown(false);
+        if (clicked)
+            notify(BN_CLICKED);
+    });
 }
 
 void KeyWidget::cancelMode() {

@@ -17,6 +17,7 @@ public:
     void DeleteObject();
     bool IsLoaded() const { return m_image != nullptr; }
     const CPixelImage* GetImage() const { return m_image.get(); }
+    const CString& GetName() const { return m_name; } // the resource name, while loaded
     int GetWidth() const { return m_image ? m_image->width : 0; }
     int GetHeight() const { return m_image ? m_image->height : 0; }
 
@@ -25,6 +26,7 @@ public:
 
 private:
     std::unique_ptr<CPixelImage> m_image;
+    CString m_name;
 };
 
 // A drawing surface handed to owner-drawn controls.

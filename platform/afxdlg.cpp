@@ -196,6 +196,7 @@ void CDialog::CreateFromTemplate(const DLGTEMPLATE& tmpl) {
                 label->setPixmap(QPixmap::fromImage(q.copy()));
                 label->resize(image.width, image.height);
             }
+            AfxNameFromImage(label, text);
             w = label;
             break;
         }

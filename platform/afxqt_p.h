@@ -33,6 +33,11 @@ void AfxReactivateOwner(QWidget* owner);
 // Applies the dialog colours and font to a top-level window of the program.
 void AfxStyleTopLevel(QWidget* window);
 
+// Teaches the toolkit's accessibility layer about keys; safe to call more than once.
+void AfxInstallAccessibility();
+// Names a control for screen readers by the words the resources give for the picture it shows.
+void AfxNameFromImage(QWidget* control, const QString& imageName);
+
 // The toolkit window of a dialog built from a template.
 class DialogWidget : public QDialog {
 public:
@@ -72,6 +77,8 @@ public:
     KeyWidget(QWidget* parent, int id);
     bool isDown() const { return m_down; }
     void cancelMode();
+    // A click asked for by an assistive tool: focus, the pressed face for a moment, one click.
+    void animateClick();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -2,7 +2,7 @@
 #include "platform/afxresource.h"
 
 namespace {
-AFX_RESOURCES g_resources{nullptr, nullptr, nullptr, nullptr};
+AFX_RESOURCES g_resources{nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
 void AfxSetResources(const AFX_RESOURCES& resources) { g_resources = resources; }
@@ -10,5 +10,12 @@ const AFX_RESOURCES& AfxGetResources() { return g_resources; }
 
 CString LoadString(UINT id) {
     const char* text = g_resources.findString != nullptr ? g_resources.findString(id) : nullptr;
+    return text != nullptr ? CString(text) : CString();
+}
+
+CString AfxDescribeImage(const char* name) {
+    const char* text = g_resources.describeImage != nullptr && name != nullptr
+                           ? g_resources.describeImage(name)
+                           : nullptr;
     return text != nullptr ? CString(text) : CString();
 }

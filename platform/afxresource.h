@@ -40,9 +40,14 @@ struct AFX_RESOURCES {
     bool (*findBitmap)(const char* name, CPixelImage& out); // e.g. "IDB_3U"
     bool (*findIcon)(const char* name, CPixelImage& out);   // e.g. "ICON"
     const DLGTEMPLATE* (*findDialog)(UINT id);
+    // Optional: what a picture shows, in words for screen readers: a bitmap ("IDB_3U") or an
+    // icon ("ICON"). nullptr, or a null answer, when the picture has no words.
+    const char* (*describeImage)(const char* name) = nullptr;
 };
 void AfxSetResources(const AFX_RESOURCES& resources);
 const AFX_RESOURCES& AfxGetResources();
 
 // The string with this id, or an empty string.
 CString LoadString(UINT id);
+// The words for the picture with this name, or an empty string.
+CString AfxDescribeImage(const char* name);

@@ -3,10 +3,12 @@
 
 #include "platform/afxresource.h"
 #include "resources/dialog_templates.h"
+#include "resources/image_words.h"
 #include "resources/key_faces.h"
 #include "resources/program_icon.h"
 #include "resources/string_table.h"
 
 void RegisterProgramResources() {
-    AfxSetResources(AFX_RESOURCES{&FindProgramString, &FindKeyFace, &FindProgramIcon, &FindProgramDialog});
+    AfxSetResources(AFX_RESOURCES{&FindProgramString, &FindKeyFace, &FindProgramIcon, &FindProgramDialog,
+                                  &DescribeProgramImage});
 }

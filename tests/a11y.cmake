@@ -1,0 +1,13 @@
+# What screen readers learn of the real program, through AT-SPI on a private X server and bus.
+# Skipped (exit code 77) where the accessibility bus cannot be started.
+find_program(ZINTOK_SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT ZINTOK_SYSTEM_PYTHON)
+    find_program(ZINTOK_SYSTEM_PYTHON NAMES python3 REQUIRED)
+endif()
+add_test(NAME a11y.screen_reader
+    COMMAND ${ZINTOK_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/a11y/check_accessibility.py
+            $<TARGET_FILE:zintok>)
+set_tests_properties(a11y.screen_reader PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+
+# The same promises asked in process, where no accessibility bus is needed.
+zintok_test(test_accessible SOURCES test_accessible.cpp LIBS zintok_test_harness zintok_resources)

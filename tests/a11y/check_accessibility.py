@@ -1,0 +1,267 @@
+#!/usr/bin/env python3
+"""What a screen reader learns of Zintok, asked through AT-SPI of the real program on Xvfb.
+
+    check_accessibility.py GAME
+
+Every control of the main window and the About box has a role and a name (buttons without their
+'&', labels by text, group boxes by title, the icon "Zintok"); each key is a push button named by
+its digit and letters ("2 ABC", "blank key"), disabled while the game takes no clicks; the label
+above a key reads its letter. The game is played through the accessibility actions alone.
+
+Exit code 77 (skipped) when the accessibility bus or its Python binding is not available.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import xserver  # noqa: E402
+
+LETTERS = {"2": "ABC", "3": "DEF", "4": "GHI", "5": "JKL", "6": "MNO", "7": "PRS", "8": "TUV", "9": "WXY"}
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message)
+    return condition
+
+
+def skip(reason):
+    print("SKIP:", reason)
+    sys.exit(SKIP)
+
+
+def wait_for(condition, timeout=10.0):
+    return xserver.wait_for(condition, timeout, 0.1)
+
+
+# ---- AT-SPI helpers (imported late: the bus must exist first) ------------------------------
+
+def children(acc):
+    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
+
+
+def role(acc):
+    return acc.getRoleName()
+
+
+def states(acc):
+    return set(acc.getState().getStates())
+
+
+def press(acc):
+    action = acc.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() in ("press", "click"):
+            action.doAction(i)
+            return True
+    return False
+
+
+def find_app(pyatspi, pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in children(desktop):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:  # an application that went away while we looked
+            continue
+    return None
+
+
+def window(app, name):
+    for w in children(app):
+        if w is not None and w.name == name and w.childCount > 0:
+            return w
+    return None
+
+
+def by_name(parent, name, roles=None):
+    for c in children(parent):
+        if c.name == name and (roles is None or role(c) in roles):
+            return c
+    return None
+
+
+def find(parent, name, roles=None):
+    """Like by_name, at any depth (a message box keeps its buttons in a button box)."""
+    for c in children(parent):
+        if c.name == name and (roles is None or role(c) in roles):
+            return c
+        found = find(c, name, roles)
+        if found is not None:
+            return found
+    return None
+
+
+# ---- The checks ----------------------------------------------------------------------------
+
+def check_main_window(pyatspi, main):
+    check(role(main) in ("dialog", "frame", "window"), "main window role is %r" % role(main))
+    kids = children(main)
+    for title in ("Scoreboard", "Time", "Word"):
+        box = by_name(main, title)
+        check(box is not None and role(box) in ("panel", "grouping", "filler"),
+              "group box %r missing or without its role" % title)
+    for text in ("Games Played:", "Games Won:", "Percent Won:", "Current:", "Elapsed:"):
+        label = by_name(main, text)
+        check(label is not None and role(label) == "label", "label %r missing or not a label" % text)
+    for text in ("Enter", "New Game", "Give Up", "Help", "About ...", "Exit"):
+        button = by_name(main, text)
+        check(button is not None and role(button) == "push button", "button %r missing" % text)
+    check(not any("&" in c.name for c in kids), "a name still carries its '&'")
+
+    keys = [c for c in kids if role(c) == "push button" and (c.name == "blank key" or re.match(r"^\d ", c.name))]
+    check(len(keys) == 10, "%d keys found, not 10" % len(keys))
+    for k in keys:
+        check(k.name == "blank key", "a key before the first game is %r, not 'blank key'" % k.name)
+        check(pyatspi.STATE_SENSITIVE not in states(k), "a key is enabled before the first game")
+    # A label is named by its text, and some are empty until the game fills them.
+    for c in kids:
+        if role(c) != "label" and pyatspi.STATE_SHOWING in states(c):
+            check(c.name != "", "a shown %s has no name" % role(c))
+    return keys
+
+
+def key_pairs(main):
+    """(label, key) for each key: the letter label stands just before its key."""
+    kids = children(main)
+    pairs = []
+    for i, c in enumerate(kids):
+        if role(c) == "push button" and (c.name == "blank key" or re.match(r"^\d ", c.name)) and i > 0:
+            pairs.append((kids[i - 1], c))
+    return pairs
+
+
+def check_game(pyatspi, app, main):
+    new_game = by_name(main, "New Game")
+    check(press(new_game), "New Game has no press action")
+    sensitive = lambda acc: pyatspi.STATE_SENSITIVE in states(acc)  # noqa: E731
+    pairs = key_pairs(main)
+    check(wait_for(lambda: any(sensitive(k) for _, k in pairs)), "New Game did not enable the keys")
+    used = [(label, key) for label, key in pairs if pyatspi.STATE_SHOWING in states(key)]
+    print("keys in play:", [(l.name, k.name) for l, k in used])
+    check(6 <= len(used) <= 10, "%d keys in play" % len(used))
+    for label, key in used:
+        match = re.match(r"^([2-9]) ([A-Y]{3})$", key.name)
+        if check(match is not None, "a key in play is named %r" % key.name):
+            check(LETTERS[match.group(1)] == match.group(2), "key %r: wrong letters" % key.name)
+        check(sensitive(key), "key %r is not enabled in play" % key.name)
+        check(role(label) == "label" and label.name == "?", "the label above %r reads %r" % (key.name, label.name))
+
+    # Pressing a key through its action steps the letter above it, as a click does.
+    label, key = used[0]
+    if check(press(key), "a key has no press action"):
+        first = key.name[2]
+        check(wait_for(lambda: label.name == first), "after pressing %r its label reads %r, not %r"
+              % (key.name, label.name, first))
+
+    # Give Up: the keys are disabled (a screen reader says so), a box names the word.
+    check(press(by_name(main, "Give Up")), "Give Up has no press action")
+    check(wait_for(lambda: not any(sensitive(k) for _, k in used)), "keys stay enabled after Give Up")
+    box = wait_for(lambda: next((w for w in children(app) if w is not None and w.name == "Zintok"
+                                 and find(w, "OK", ("push button",)) is not None), None))
+    if check(box is not None, "no message box after Give Up"):
+        check(any(role(c) == "label" and "The word was" in c.name for c in children(box)),
+              "the Give Up box does not read the word")
+        press(find(box, "OK", ("push button",)))
+    check(wait_for(lambda: all(re.match(r"^[A-Y]$", lab.name) for lab, _ in used)),
+          "the labels do not read the secret word after Give Up")
+
+
+def check_about(app, main):
+    check(press(by_name(main, "About ...")), "About ... has no press action")
+    about = wait_for(lambda: window(app, "About Zintok"))
+    if not check(about is not None, "the About box did not open"):
+        return
+    icon = next((c for c in children(about) if role(c) in ("image", "icon")), None)
+    check(icon is not None and icon.name == "Zintok", "the About box's icon is not named 'Zintok'")
+    check(by_name(about, "OK", ("push button",)) is not None, "the About box has no OK button")
+    check(by_name(about, "Zintok v. 1.02", ("label",)) is not None, "the About box's title label is missing")
+    for c in children(about):
+        check(c.name != "", "a control of the About box has no name (%s)" % role(c))
+        check("&" not in c.name, "%r still carries its '&'" % c.name)
+    press(by_name(about, "OK"))
+    check(wait_for(lambda: window(app, "About Zintok") is None), "OK did not close the About box")
+
+
+def inner(game):
+    try:
+        import pyatspi
+    except ImportError as e:
+        skip("no AT-SPI binding for Python: %s" % e)
+    work = tempfile.mkdtemp(prefix="zintok-a11y-")
+    runtime = os.path.join(work, "runtime")
+    os.mkdir(runtime, 0o700)
+    try:
+        with xserver.Xvfb() as x:
+            env = x.env()
+            env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", XDG_RUNTIME_DIR=runtime)
+            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+            process = subprocess.Popen([game], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                app = wait_for(lambda: find_app(pyatspi, process.pid), 30.0)
+                if app is None:
+                    if process.poll() is None:
+                        skip("the program never showed up on the accessibility bus")
+                    check(False, "the program ended before it could be asked")
+                    return
+                main = wait_for(lambda: window(app, "Zintok"), 20.0)
+                if not check(main is not None, "no main window named 'Zintok'"):
+                    return
+                # The dictionary is loaded once New Game can be pressed.
+                check(wait_for(lambda: pyatspi.STATE_SENSITIVE in states(by_name(main, "New Game"))),
+                      "New Game never became enabled")
+                check_main_window(pyatspi, main)
+                check_game(pyatspi, app, main)
+                check_about(app, main)
+                press(by_name(main, "Exit"))
+                try:
+                    check(process.wait(timeout=20) == 0, "Exit did not end the game with code 0")
+                except subprocess.TimeoutExpired:
+                    check(False, "Exit did not end the game")
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+    except xserver.Unavailable as e:
+        skip(str(e))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--inner":
+        inner(sys.argv[2])
+        if failures:
+            print("%d check(s) failed" % len(failures))
+            return 1
+        print("accessibility checks passed")
+        return 0
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    # A private session bus: the accessibility bus starts on it, and dies with it.
+    if shutil.which("dbus-run-session") is None:
+        skip("dbus-run-session is not installed")
+    if shutil.which("Xvfb") is None:
+        skip("Xvfb is not installed")
+    result = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
+                             "--inner", os.path.abspath(sys.argv[1])],
+                            stderr=subprocess.PIPE, text=True)
+    # The bus daemons talk on stderr; show it only when something went wrong.
+    if result.returncode not in (0, SKIP):
+        sys.stderr.write(result.stderr)
+    return result.returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())

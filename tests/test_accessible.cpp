@@ -1,0 +1,136 @@
+// What assistive tools are told of the keys and the icon, asked in process (no AT-SPI bus needed).
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/afxwin.h"
+#include "resources/image_words.h"
+#include "resources/program_resources.h"
+#include "resources/resource.h"
+#include "tests/harness/modal_script.h"
+
+namespace {
+
+TEST(ImageWordsTest, EveryFaceOfASetHasTheWordsOfItsKey) {
+    const struct {
+        char set;
+        const char* words;
+    } cases[] = {{'0', "blank key"}, {'1', "2 ABC"}, {'2', "3 DEF"}, {'3', "4 GHI"}, {'4', "5 JKL"},
+                 {'5', "6 MNO"},     {'6', "7 PRS"}, {'7', "8 TUV"}, {'8', "9 WXY"}};
+    for (const auto& c : cases)
+        for (const char suffix : std::string("UDFX")) {
+            const std::string name = std::string("IDB_") + c.set + suffix;
+            ASSERT_NE(DescribeProgramImage(name.c_str()), nullptr) << name;
+            EXPECT_STREQ(DescribeProgramImage(name.c_str()), c.words) << name;
+        }
+    EXPECT_STREQ(DescribeProgramImage("ICON"), "Zintok");
+    for (const char* other : {"IDB_9U", "IDB_1", "IDB_1UX", "IDB_1Q", "icon", "", "IDC_1U"})
+        EXPECT_EQ(DescribeProgramImage(other), nullptr) << other;
+    EXPECT_EQ(DescribeProgramImage(nullptr), nullptr);
+}
+
+class CKeysAndIcon : public CDialog {
+public:
+    explicit CKeysAndIcon(UINT id) : CDialog(id) {}
+    CBitmapButton keys[KEY_COUNT];
+    int clicks[KEY_COUNT] = {};
+    BOOL OnInitDialog() override {
+        if (GetTemplateId() == IDD_KEYPAD)
+            for (int k = 0; k < KEY_COUNT; ++k) {
+                keys[k].AutoLoad(static_cast<UINT>(IDC_KEY1 + k), this);
+                keys[k].LoadBitmaps("IDB_0U", "IDB_0D", "IDB_0F", "IDB_0X");
+            }
+        return TRUE;
+    }
+    void OnKey1() { ++clicks[0]; }
+    void OnKey2() { ++clicks[1]; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CKeysAndIcon, CDialog)
+ON_BN_CLICKED(IDC_KEY1, OnKey1)
+ON_BN_CLICKED(IDC_KEY1 + 1, OnKey2)
+END_MESSAGE_MAP()
+
+QAccessibleInterface* Accessible(QWidget* w) {
+    return QAccessible::queryAccessibleInterface(w);
+}
+
+class AccessibleTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterProgramResources(); }
+};
+
+TEST_F(AccessibleTest, KeysAreButtonsNamedByTheFaceTheyShow) {
+    CKeysAndIcon dlg(IDD_KEYPAD);
+    RunModal(dlg, [&] {
+        for (int k = 0; k < KEY_COUNT; ++k) {
+            QAccessibleInterface* key = Accessible(ControlOf(dlg, IDC_KEY1 + k));
+            ASSERT_NE(key, nullptr);
+            EXPECT_EQ(key->role(), QAccessible::Button);
+            EXPECT_EQ(key->text(QAccessible::Name), QStringLiteral("blank key"));
+            EXPECT_TRUE(key->state().disabled);
+        }
+        // New faces, new name; enabling shows in the state.
+        dlg.keys[2].SetWindowText("IDB_6");
+        dlg.keys[2].LoadBitmaps("IDB_6U", "IDB_6D", "IDB_6F", "IDB_6X");
+        dlg.keys[2].EnableWindow(TRUE);
+        QAccessibleInterface* key = Accessible(ControlOf(dlg, IDC_KEY1 + 2));
+        EXPECT_EQ(key->text(QAccessible::Name), QStringLiteral("7 PRS"));
+        EXPECT_FALSE(key->state().disabled);
+        // A set without pictures leaves the key without faces, and without words.
+        dlg.keys[2].LoadBitmaps("IDB_9U", "IDB_9D", "IDB_9F", "IDB_9X");
+        EXPECT_EQ(key->text(QAccessible::Name), QString());
+    });
+}
+
+TEST_F(AccessibleTest, PressingAKeyFromAnAssistiveToolClicksItOnceWithTheFocus) {
+    CKeysAndIcon dlg(IDD_KEYPAD);
+    RunModal(dlg, [&] {
+        QWidget* first = ControlOf(dlg, IDC_KEY1);
+        QWidget* second = ControlOf(dlg, IDC_KEY1 + 1);
+        dlg.keys[1].EnableWindow(TRUE);
+        QAccessibleActionInterface* disabledKey = Accessible(first)->actionInterface();
+        QAccessibleActionInterface* key = Accessible(second)->actionInterface();
+        ASSERT_NE(key, nullptr);
+        ASSERT_TRUE(key->actionNames().contains(QAccessibleActionInterface::pressAction()));
+
+        key->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(second->hasFocus()); // the game finds the clicked key by the focus
+        EXPECT_TRUE(Accessible(second)->state().pressed);
+        EXPECT_TRUE(WaitFor([&] { return dlg.clicks[1] == 1; }, 2000));
+        Pump(200);
+        EXPECT_EQ(dlg.clicks[1], 1);
+        EXPECT_FALSE(Accessible(second)->state().pressed);
+
+        disabledKey->doAction(QAccessibleActionInterface::pressAction());
+        Pump(200);
+        EXPECT_EQ(dlg.clicks[0], 0);
+
+        // Disabled while held: no click.
+        key->doAction(QAccessibleActionInterface::pressAction());
+        dlg.keys[1].EnableWindow(FALSE);
+        Pump(200);
+        EXPECT_EQ(dlg.clicks[1], 1);
+    });
+}
+
+TEST_F(AccessibleTest, TheAboutBoxIconIsNamedAfterTheProgram) {
+    CKeysAndIcon about(IDD_ABOUT);
+    RunModal(about, [&] {
+        int icons = 0;
+        for (QObject* child : WidgetOf(&about)->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w == nullptr || w->property("afx.text").toString() != QLatin1String("ICON"))
+                continue;
+            ++icons;
+            EXPECT_EQ(Accessible(w)->role(), QAccessible::Graphic);
+            EXPECT_EQ(Accessible(w)->text(QAccessible::Name), QStringLiteral("Zintok"));
+        }
+        EXPECT_EQ(icons, 1);
+    });
+}
+
+} // namespace
