@@ -146,7 +146,13 @@ new-word)
 arguments-close)
     # Arguments are not the toolkit's either: asked for the offscreen platform, it still shows here.
     start_game -platform offscreen --nonsense extra
-    "$send_close" "$main" || fail "could not send the close request"
+    # A close request that arrives while the dictionary still loads finds the window disabled and
+    # is dropped, as a player's click would be; ask again, as the player would.
+    for attempt in 1 2 3 4 5; do
+        "$send_close" "$main" || fail "could not send the close request"
+        sleep 1
+        kill -0 "$pid" 2>/dev/null || break
+    done
     wait_exit
     cmp -s "$work/qorvex.dat" "$work/original.dat" || fail "the dictionary changed"
     ;;
