@@ -146,8 +146,8 @@ new-word)
 arguments-close)
     # Arguments are not the toolkit's either: asked for the offscreen platform, it still shows here.
     start_game -platform offscreen --nonsense extra
-    # A close request that arrives while the dictionary still loads finds the window disabled and
-    # is dropped, as a player's click would be; ask again, as the player would.
+    # On a loaded machine a request sent the moment the window appears can go unanswered (seen once
+    # under the sanitizers); ask again, as a player would.
     for attempt in 1 2 3 4 5; do
         "$send_close" "$main" || fail "could not send the close request"
         sleep 1
