@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
 
 #include "dictionary/key_letters.h"
 #include "dictionary/word_dictionary.h"
@@ -187,4 +191,40 @@ TEST(WordStore, MoreThan32767WordsAreAllReachable) {
             ++drawnFromTail;
     }
     EXPECT_GT(drawnFromTail, 0);
+}
+
+// The dictionary we ship: every line a word as the game writes it, once, within the counter.
+TEST(ShippedDictionary, IsWellFormedAndFitsTheCounter) {
+    std::ifstream in(ZINTOK_SHIPPED_DICTIONARY, std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+
+    CWordDictionary store;
+    std::set<std::string> seen;
+    size_t start = 0;
+    int lines = 0;
+    while (start < bytes.size()) {
+        const size_t end = bytes.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "line " << lines + 1 << " lacks CR LF";
+        const std::string line = bytes.substr(start, end - start);
+        ASSERT_EQ(line.find_first_of("\r\n"), std::string::npos) << "line " << lines + 1;
+        CString word = line;
+        ASSERT_EQ(IsValidWord(word), TRUE) << line;
+        ASSERT_EQ(word, line) << "not upper case: " << line;
+        ASSERT_TRUE(seen.insert(line).second) << "twice: " << line;
+        store.AddWord(word);
+        start = end + 2;
+        ++lines;
+    }
+    EXPECT_LE(lines, 32767);
+    EXPECT_GT(lines, 20000);
+
+    // In store order, so a save of the unchanged store writes the same bytes.
+    std::string rewritten;
+    for (int b = 0; b < 100; ++b)
+        for (const CString& w : store.GetBucket(b))
+            rewritten += w + "\r\n";
+    EXPECT_TRUE(rewritten == bytes);
 }
