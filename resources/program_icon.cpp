@@ -43,7 +43,9 @@ const char* const ICON_ROWS[PROGRAM_ICON_SIZE] = {
 };
 // clang-format on
 
-uint32_t PixelOf(char c) {
+} // namespace
+
+uint32_t IconPixelOf(char c) {
     switch (c) {
     case 'K':
         return 0xFF000000;
@@ -58,8 +60,6 @@ uint32_t PixelOf(char c) {
     }
 }
 
-} // namespace
-
 bool FindProgramIcon(const char* name, CPixelImage& out) {
     if (name == nullptr || std::strcmp(name, "ICON") != 0)
         return false;
@@ -69,6 +69,6 @@ bool FindProgramIcon(const char* name, CPixelImage& out) {
     out.argb.reserve(static_cast<size_t>(PROGRAM_ICON_SIZE * PROGRAM_ICON_SIZE));
     for (const char* row : ICON_ROWS)
         for (int x = 0; x < PROGRAM_ICON_SIZE; ++x)
-            out.argb.push_back(PixelOf(row[x]));
+            out.argb.push_back(IconPixelOf(row[x]));
     return true;
 }

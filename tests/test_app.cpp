@@ -58,6 +58,11 @@ protected:
     void TearDown() override { AfxSetModuleFileNameForTesting(""); }
 
     QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    void WriteDictionary(const char* bytes) {
+        QFile f(dir.filePath(QStringLiteral("qorvex.dat")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
 
     QTemporaryDir dir;
 };
@@ -77,10 +82,7 @@ TEST_F(ShellTest, MissingDictionaryEndsStartUpAfterTheFatalBoxWithNothingWritten
 }
 
 TEST_F(ShellTest, WordlessDictionaryEndsStartUpWithoutTheSaveQuestion) {
-    QFile f(dir.filePath(QStringLiteral("qorvex.dat")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("AB\r\nQUARTZ\r\n");
-    f.close();
+    WriteDictionary("AB\r\nQUARTZ\r\n");
     CKeypadApp app;
     BoxRecorder boxes;
     EXPECT_EQ(app.InitInstance(), FALSE);
@@ -90,10 +92,7 @@ TEST_F(ShellTest, WordlessDictionaryEndsStartUpWithoutTheSaveQuestion) {
 }
 
 TEST_F(ShellTest, HelpCommandGoesFromTheMainWindowToTheApplication) {
-    QFile f(dir.filePath(QStringLiteral("qorvex.dat")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("KEYPAD\r\n");
-    f.close();
+    WriteDictionary("KEYPAD\r\n");
     CKeypadApp app;
     AfxInitFramework(); // the framework's start-up gives the application its title
     BoxRecorder boxes;

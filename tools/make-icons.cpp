@@ -66,21 +66,6 @@ const char* const ICON_16[] = {
 };
 // clang-format on
 
-uint32_t PixelOf(char c) {
-    switch (c) {
-    case 'K':
-        return 0xFF000000;
-    case 'D':
-        return 0xFF808080;
-    case 'L':
-        return 0xFFC0C0C0;
-    case 'W':
-        return 0xFFFFFFFF;
-    default:
-        return 0x00000000;
-    }
-}
-
 // A square map; a row of the wrong length gives an empty picture, which no size accepts.
 CPixelImage FromMap(const char* const* rows, int size) {
     CPixelImage image;
@@ -88,7 +73,7 @@ CPixelImage FromMap(const char* const* rows, int size) {
         if (std::strlen(rows[y]) != static_cast<size_t>(size))
             return {};
         for (int x = 0; x < size; ++x)
-            image.argb.push_back(PixelOf(rows[y][x]));
+            image.argb.push_back(IconPixelOf(rows[y][x]));
     }
     image.width = size;
     image.height = size;
