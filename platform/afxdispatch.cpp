@@ -81,9 +81,6 @@ void AfxPopModalLoop(QDialog* loop) {
             break;
         }
     }
-    if (g_modalLoops.isEmpty() && g_fatalPending) {
-        // Unwinding reached the outermost loop; whoever called it sees the throw next.
-    }
 }
 
 CDialog* AfxTopModalDialog() {

@@ -1,9 +1,5 @@
 # What screen readers learn of the real program, through AT-SPI on a private X server and bus.
 # Skipped (exit code 77) where the accessibility bus cannot be started.
-find_program(ZINTOK_SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
-if(NOT ZINTOK_SYSTEM_PYTHON)
-    find_program(ZINTOK_SYSTEM_PYTHON NAMES python3 REQUIRED)
-endif()
 add_test(NAME a11y.screen_reader
     COMMAND ${ZINTOK_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/a11y/check_accessibility.py
             $<TARGET_FILE:zintok>)

@@ -1,10 +1,5 @@
 # Installs the build into a temporary prefix and checks it as a desktop and a player meet it:
 # layout, desktop entry, AppStream data, icons, and the installed game finding its files.
-# Debian's own python3 has the system's modules (pyatspi); any python3 does for this check.
-find_program(ZINTOK_SYSTEM_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
-if(NOT ZINTOK_SYSTEM_PYTHON)
-    find_program(ZINTOK_SYSTEM_PYTHON NAMES python3 REQUIRED)
-endif()
 add_test(NAME install.layout_and_run
     COMMAND ${ZINTOK_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/install/check_install.py
             ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})

@@ -9,9 +9,7 @@
 #include <QWidget>
 
 int RunModal(CDialog& dialog, const std::function<void()>& script) {
-    bool ran = false;
     QTimer::singleShot(0, qApp, [&] {
-        ran = true;
         // The window is shown and active, and what it posted itself while opening has run.
         WaitFor([&] { return QApplication::activeWindow() == WidgetOf(&dialog); }, 2000);
         QCoreApplication::sendPostedEvents();
@@ -29,7 +27,6 @@ int RunModal(CDialog& dialog, const std::function<void()>& script) {
     });
     watchdog.start(60000);
     const int result = dialog.DoModal();
-    (void)ran;
     return result;
 }
 

@@ -25,14 +25,7 @@ APP_ID = "org.zintok.Zintok"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 APP_FILES = ("zintok", "zintok-help", "qorvex.dat", "qorvex.dat.LICENSE", "zintok.hlp")
 
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-        print("FAIL:", message)
-    return condition
+from report import check, failures  # noqa: E402
 
 
 def run(args, **kwargs):
