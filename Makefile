@@ -1,5 +1,6 @@
-# Zintok: the two set-up commands. `make run` builds and starts the game; `make test` builds and
-# runs every test, once normally and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Zintok: `make run` builds and starts the game; `make test` builds and runs every test, once
+# normally and once under AddressSanitizer and UndefinedBehaviorSanitizer. On a fresh machine,
+# ./make.sh installs what is missing (make included) and then runs make.
 .PHONY: run test deps build build-asan bench bench-startup install uninstall clean
 
 # Where `make install` puts the game: a folder the player owns, so saving new words works.

@@ -1,9 +1,8 @@
 # What screen readers learn of the real program, through AT-SPI on a private X server and bus.
-# Skipped (exit code 77) where the accessibility bus cannot be started.
 add_test(NAME a11y.screen_reader
-    COMMAND ${ZINTOK_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/a11y/check_accessibility.py
+    COMMAND ${ZINTOK_SESSION} ${ZINTOK_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/a11y/check_accessibility.py
             $<TARGET_FILE:zintok>)
-set_tests_properties(a11y.screen_reader PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+set_tests_properties(a11y.screen_reader PROPERTIES TIMEOUT 300)
 
 # The same promises asked in process, where no accessibility bus is needed.
 zintok_test(test_accessible SOURCES test_accessible.cpp LIBS zintok_test_harness zintok_resources)

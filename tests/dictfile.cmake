@@ -5,8 +5,13 @@ zintok_test(test_dictfile
 
 # libFuzzer needs clang; the reader and the store are plain C++, so they build without the rest.
 # Left out of the sanitizer build, which would only repeat it: it carries the same sanitizers.
-find_program(ZINTOK_CLANGXX NAMES clang++ clang++-14)
-if(ZINTOK_CLANGXX AND NOT ZINTOK_SANITIZE)
+option(ZINTOK_FUZZ "Build and run the dictionary reader's fuzzer (needs clang)" ON)
+if(ZINTOK_FUZZ AND NOT ZINTOK_SANITIZE)
+    find_program(ZINTOK_CLANGXX NAMES clang++ clang++-14)
+    if(NOT ZINTOK_CLANGXX)
+        message(FATAL_ERROR "The fuzzer needs clang++ (scripts/install-deps installs it); "
+                            "configure with -DZINTOK_FUZZ=OFF to build without it.")
+    endif()
     set(fuzz_sources
         ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_dictionary_reader.cpp
         ${CMAKE_SOURCE_DIR}/dictionary/line_io.cpp
@@ -20,7 +25,7 @@ if(ZINTOK_CLANGXX AND NOT ZINTOK_SANITIZE)
         ${CMAKE_SOURCE_DIR}/platform/afxtypes.h)
     set(fuzz_binary ${CMAKE_BINARY_DIR}/tests/fuzz_dictionary_reader)
     add_custom_command(OUTPUT ${fuzz_binary}
-        COMMAND ${ZINTOK_CLANGXX} -std=c++17 -g -O1 -Wall -Wextra -Wpedantic -Werror
+        COMMAND ${ZINTOK_CLANGXX} -std=c++17 -g -O1 -Wall -Wextra -Wpedantic $<$<BOOL:${ZINTOK_WERROR}>:-Werror>
                 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
                 -I${CMAKE_SOURCE_DIR} ${fuzz_sources} -o ${fuzz_binary}
         DEPENDS ${fuzz_sources} ${fuzz_headers}

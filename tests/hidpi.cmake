@@ -2,7 +2,7 @@
 # rounds to twice. One test program, run once for each screen.
 add_executable(test_hidpi test_hidpi.cpp)
 target_link_libraries(test_hidpi PRIVATE zintok_test_harness zintok_resources GTest::gtest)
-set_target_properties(test_hidpi PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+zintok_in_session(test_hidpi)
 # The screen comes as arguments: a list in a test property does not survive discovery.
 gtest_discover_tests(test_hidpi TEST_SUFFIX .x2 DISCOVERY_TIMEOUT 60
     EXTRA_ARGS --set=QT_SCALE_FACTOR=2 --expect-scale=2 PROPERTIES ENVIRONMENT "${ZINTOK_TEST_ENV}")

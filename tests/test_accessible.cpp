@@ -47,11 +47,13 @@ public:
     }
     void OnKey1() { ++clicks[0]; }
     void OnKey2() { ++clicks[1]; }
+    void OnKey3() { ++clicks[2]; }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CKeysAndIcon, CDialog)
 ON_BN_CLICKED(IDC_KEY1, OnKey1)
 ON_BN_CLICKED(IDC_KEY1 + 1, OnKey2)
+ON_BN_CLICKED(IDC_KEY1 + 2, OnKey3)
 END_MESSAGE_MAP()
 
 QAccessibleInterface* Accessible(QWidget* w) {
@@ -97,22 +99,32 @@ TEST_F(AccessibleTest, PressingAKeyFromAnAssistiveToolClicksItOnceWithTheFocus) 
         ASSERT_NE(key, nullptr);
         ASSERT_TRUE(key->actionNames().contains(QAccessibleActionInterface::pressAction()));
 
+        // A press from the tool clicks a little later, as a button shown going down and up. A
+        // press on a third key, clicked after it, marks the moment every earlier press is over.
+        dlg.keys[2].EnableWindow(TRUE);
+        QAccessibleActionInterface* marker = Accessible(ControlOf(dlg, IDC_KEY1 + 2))->actionInterface();
+        auto allEarlierPressesOver = [&] {
+            const int before = dlg.clicks[2];
+            marker->doAction(QAccessibleActionInterface::pressAction());
+            return WaitFor([&] { return dlg.clicks[2] == before + 1; }, 5000);
+        };
+
         key->doAction(QAccessibleActionInterface::pressAction());
         EXPECT_TRUE(second->hasFocus()); // the game finds the clicked key by the focus
         EXPECT_TRUE(Accessible(second)->state().pressed);
-        EXPECT_TRUE(WaitFor([&] { return dlg.clicks[1] == 1; }, 2000));
-        Pump(200);
+        EXPECT_TRUE(WaitFor([&] { return dlg.clicks[1] == 1; }, 5000));
+        ASSERT_TRUE(allEarlierPressesOver());
         EXPECT_EQ(dlg.clicks[1], 1);
         EXPECT_FALSE(Accessible(second)->state().pressed);
 
         disabledKey->doAction(QAccessibleActionInterface::pressAction());
-        Pump(200);
+        ASSERT_TRUE(allEarlierPressesOver());
         EXPECT_EQ(dlg.clicks[0], 0);
 
         // Disabled while held: no click.
         key->doAction(QAccessibleActionInterface::pressAction());
         dlg.keys[1].EnableWindow(FALSE);
-        Pump(200);
+        ASSERT_TRUE(allEarlierPressesOver());
         EXPECT_EQ(dlg.clicks[1], 1);
     });
 }

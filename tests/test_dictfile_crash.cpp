@@ -15,19 +15,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using DictionarySaveCrash = DictionaryFileTest;
 
-constexpr int KILLS = 80;
-constexpr auto TIME_BUDGET = std::chrono::seconds(20);
-constexpr auto CHILD_LIFETIME = std::chrono::seconds(30); // in case the test itself dies
+// Each kind of moment a kill must have hit before the test is satisfied, and the most saves it may
+// kill to get there: the test counts outcomes, not kills per second, so a slow disk only takes longer.
+constexpr int WANTED_EACH = 15;
+constexpr int MAX_KILLS = 3000;
 } // namespace
 
+// One save of the new list over the old one per child, killed after a random delay that spans the
+// whole save. What is on disk then tells when the kill came: before the rename (old file, the
+// temporary file cut or complete) or after it (new file).
 TEST_F(DictionarySaveCrash, KilledSaveLeavesOldOrNewFile) {
     const CWordDictionary older = MakeStore(GenerateWords(32767, 11));
     const CWordDictionary newer = MakeStore(GenerateWords(32767, 12));
     const std::string olderBytes = SavedForm(older);
     const std::string newerBytes = SavedForm(newer);
-    WriteBytes(DictPath(), olderBytes);
 
     // How long one save takes here, so that the kills spread over whole saves.
+    WriteBytes(DictPath(), olderBytes);
     const auto before = Clock::now();
     CWordDictionary probe = newer;
     probe.Save();
@@ -39,40 +43,45 @@ TEST_F(DictionarySaveCrash, KilledSaveLeavesOldOrNewFile) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<long long> delay(
-        0, 3 * std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count());
+        0, 3 * std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() / 2);
 
-    int kills = 0, sawOlder = 0, sawNewer = 0, sawPartialTemp = 0;
-    const auto start = Clock::now();
-    for (; kills < KILLS && Clock::now() - start < TIME_BUDGET; ++kills) {
+    int kills = 0, beforeWriting = 0, whileWriting = 0, beforeRename = 0, afterRename = 0;
+    auto enough = [&] {
+        return whileWriting >= WANTED_EACH && afterRename >= WANTED_EACH;
+    };
+    for (; kills < MAX_KILLS && !enough(); ++kills) {
+        WriteBytes(DictPath(), olderBytes);
+        (void)std::remove(TempPath().c_str());
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            // Saves the two stores in turn until killed.
-            const auto born = Clock::now();
-            for (int i = 0; Clock::now() - born < CHILD_LIFETIME; ++i) {
-                CWordDictionary copy = i % 2 == 0 ? older : newer;
-                copy.Save();
-            }
+            CWordDictionary copy = newer;
+            copy.Save();
+            pause(); // a kill after the save still lands
             _exit(0);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended before it was killed";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the save process ended on its own";
 
         const std::string now = ReadBytes(DictPath());
         ASSERT_TRUE(now == olderBytes || now == newerBytes)
             << "after kill " << kills << " the file holds " << now.size() << " bytes";
-        sawOlder += now == olderBytes;
-        sawNewer += now == newerBytes;
-        if (FileExists(TempPath())) {
-            const std::string temp = ReadBytes(TempPath());
-            sawPartialTemp += temp != olderBytes && temp != newerBytes;
+        if (now == newerBytes) {
+            ++afterRename;
+        } else if (!FileExists(TempPath())) {
+            ++beforeWriting;
+        } else if (ReadBytes(TempPath()) == newerBytes) {
+            ++beforeRename;
+        } else {
+            ++whileWriting;
         }
     }
-    EXPECT_GE(kills, 50);
-    std::printf("%d kills, save %.1f ms: old file %d, new file %d, cut temporary file %d\n", kills,
-                std::chrono::duration<double, std::milli>(saveTime).count(), sawOlder, sawNewer,
-                sawPartialTemp);
+    std::printf("%d kills, save %.1f ms: before writing %d, while writing %d, written but not "
+                "renamed %d, after the rename %d\n",
+                kills, std::chrono::duration<double, std::milli>(saveTime).count(), beforeWriting,
+                whileWriting, beforeRename, afterRename);
+    EXPECT_TRUE(enough()) << "the kills did not reach both sides of the rename often enough";
 }

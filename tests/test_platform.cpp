@@ -332,7 +332,7 @@ TEST_F(PlatformTest, TimerTicksInsideAMessageBoxLoop) {
 }
 
 TEST_F(PlatformTest, FatalExitUnwindsFromAHandlerAfterABoxAndEndsEveryLoop) {
-    bool ranAfterThrow = false;
+    bool scriptGoesOn = false;
     bool nestedReturned = false;
     bool caught = false;
     dlg.onPress = [&] {
@@ -346,7 +346,7 @@ TEST_F(PlatformTest, FatalExitUnwindsFromAHandlerAfterABoxAndEndsEveryLoop) {
             QTimer::singleShot(0, qApp, [&] { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS, BN_CLICKED)); });
             dlg.onNestedReturned = [&] { nestedReturned = true; };
             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NESTED, BN_CLICKED));
-            ranAfterThrow = events.presses == 1 && dlg.m_hWnd != nullptr;
+            scriptGoesOn = true;
         });
     } catch (const CReturnToStartup&) {
         caught = true;
@@ -355,7 +355,9 @@ TEST_F(PlatformTest, FatalExitUnwindsFromAHandlerAfterABoxAndEndsEveryLoop) {
     EXPECT_FALSE(nestedReturned);
     EXPECT_EQ(dlg.m_hWnd, nullptr);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    (void)ranAfterThrow;
+    // The exit is caught where the toolkit called in and thrown again only once the main loop
+    // has ended: the script's call returns, its dialog still open, and the loop then unwinds.
+    EXPECT_TRUE(scriptGoesOn);
 
     // The next run in the same process starts clean.
     CTestDlg again;

@@ -35,7 +35,7 @@ TEST_F(WindowTest, EscapeNeverClosesTheWindow) {
         auto escapeLeavesAllAsItWas = [&](const char* when, QWidget* target) {
             const std::vector<std::string> before = Snapshot(dlg);
             QTest::keyClick(target, Qt::Key_Escape);
-            Pump(10);
+            Pump();
             EXPECT_TRUE(WidgetOf(&dlg)->isVisible()) << when;
             EXPECT_EQ(Snapshot(dlg), before) << when;
         };

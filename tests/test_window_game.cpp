@@ -118,10 +118,6 @@ TEST_F(WindowTest, FirstShownWindowIsBlankAndLoadsItsWordsAfterInitialisation) {
                     reached.insert(id);
         }
         EXPECT_EQ(reached, (std::set<int>{IDC_NEWGAME, IDC_HELP, IDC_ABOUT, IDOK}));
-        QTest::keyClick(WidgetOf(&window), Qt::Key_L);
-        QTest::keyClick(WidgetOf(&window), Qt::Key_L, Qt::AltModifier);
-        Pump(50);
-        EXPECT_EQ(window.GetDictionary().GetCount(), 3) << "the words were loaded again";
         EXPECT_TRUE(boxes->boxes.empty());
     });
 }

@@ -8,7 +8,8 @@ Every control of the main window and the About box has a role and a name (button
 its digit and letters ("2 ABC", "blank key"), disabled while the game takes no clicks; the label
 above a key reads its letter. The game is played through the accessibility actions alone.
 
-Exit code 77 (skipped) when the accessibility bus or its Python binding is not available.
+Run it in a session with its own bus (the test suite's private-session does that): the
+accessibility bus starts on it. Anything missing is a failure, never a skip.
 """
 
 import os
@@ -17,82 +18,19 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-SKIP = 77
+
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xserver  # noqa: E402
+from atspi import GAME_ENV, by_name, children, find, press, role, states, window  # noqa: E402
+import atspi  # noqa: E402
 
 LETTERS = {"2": "ABC", "3": "DEF", "4": "GHI", "5": "JKL", "6": "MNO", "7": "PRS", "8": "TUV", "9": "WXY"}
 from report import check, failures  # noqa: E402
 
 
-def skip(reason):
-    print("SKIP:", reason)
-    sys.exit(SKIP)
-
-
 def wait_for(condition, timeout=10.0):
     return xserver.wait_for(condition, timeout, 0.1)
-
-
-# ---- AT-SPI helpers (imported late: the bus must exist first) ------------------------------
-
-def children(acc):
-    return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
-
-
-def role(acc):
-    return acc.getRoleName()
-
-
-def states(acc):
-    return set(acc.getState().getStates())
-
-
-def press(acc):
-    action = acc.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i).lower() in ("press", "click"):
-            action.doAction(i)
-            return True
-    return False
-
-
-def find_app(pyatspi, pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in children(desktop):
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:  # an application that went away while we looked
-            continue
-    return None
-
-
-def window(app, name):
-    for w in children(app):
-        if w is not None and w.name == name and w.childCount > 0:
-            return w
-    return None
-
-
-def by_name(parent, name, roles=None):
-    for c in children(parent):
-        if c.name == name and (roles is None or role(c) in roles):
-            return c
-    return None
-
-
-def find(parent, name, roles=None):
-    """Like by_name, at any depth (a message box keeps its buttons in a button box)."""
-    for c in children(parent):
-        if c.name == name and (roles is None or role(c) in roles):
-            return c
-        found = find(c, name, roles)
-        if found is not None:
-            return found
-    return None
 
 
 # ---- The checks ----------------------------------------------------------------------------
@@ -186,33 +124,19 @@ def check_about(app, main):
     check(wait_for(lambda: window(app, "About Zintok") is None), "OK did not close the About box")
 
 
-def inner(game):
-    try:
-        import pyatspi
-    except ImportError as e:
-        skip("no AT-SPI binding for Python: %s" % e)
+def run(game):
+    import pyatspi
     work = tempfile.mkdtemp(prefix="zintok-a11y-")
-    runtime = os.path.join(work, "runtime")
-    os.mkdir(runtime, 0o700)
     try:
         with xserver.Xvfb() as x:
             env = x.env()
-            env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1", XDG_RUNTIME_DIR=runtime)
-            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
-            process = subprocess.Popen([game], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            env.update(GAME_ENV)
+            process = subprocess.Popen([game], env=env, stdout=subprocess.DEVNULL)
             try:
-                app = wait_for(lambda: find_app(pyatspi, process.pid), 30.0)
-                if app is None:
-                    if process.poll() is None:
-                        skip("the program never showed up on the accessibility bus")
-                    check(False, "the program ended before it could be asked")
+                ready = atspi.game_ready(process.pid)
+                if not check(ready is not None, "the game never showed up ready on the accessibility bus"):
                     return
-                main = wait_for(lambda: window(app, "Zintok"), 20.0)
-                if not check(main is not None, "no main window named 'Zintok'"):
-                    return
-                # The dictionary is loaded once New Game can be pressed.
-                check(wait_for(lambda: pyatspi.STATE_SENSITIVE in states(by_name(main, "New Game"))),
-                      "New Game never became enabled")
+                app, main = ready
                 check_main_window(pyatspi, main)
                 check_game(pyatspi, app, main)
                 check_about(app, main)
@@ -225,35 +149,20 @@ def inner(game):
                 if process.poll() is None:
                     process.kill()
                     process.wait()
-    except xserver.Unavailable as e:
-        skip(str(e))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
 
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--inner":
-        inner(sys.argv[2])
-        if failures:
-            print("%d check(s) failed" % len(failures))
-            return 1
-        print("accessibility checks passed")
-        return 0
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    # A private session bus: the accessibility bus starts on it, and dies with it.
-    if shutil.which("dbus-run-session") is None:
-        skip("dbus-run-session is not installed")
-    if shutil.which("Xvfb") is None:
-        skip("Xvfb is not installed")
-    result = subprocess.run(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__),
-                             "--inner", os.path.abspath(sys.argv[1])],
-                            stderr=subprocess.PIPE, text=True)
-    # The bus daemons talk on stderr; show it only when something went wrong.
-    if result.returncode not in (0, SKIP):
-        sys.stderr.write(result.stderr)
-    return result.returncode
+    run(os.path.abspath(sys.argv[1]))
+    if failures:
+        print("%d check(s) failed" % len(failures))
+        return 1
+    print("accessibility checks passed")
+    return 0
 
 
 if __name__ == "__main__":

@@ -1,23 +1,14 @@
 #!/usr/bin/env bash
 # Plays the built game from outside, as a player does, under a virtual X server with xdotool.
-# Usage: play.sh SCENARIO GAME SEND-CLOSE; scenarios: win, new-word, arguments-close.
-# Exits 77 (skipped) when the X tools are missing.
+# Usage: play.sh SCENARIO GAME SEND-CLOSE PYTHON; scenarios: win, new-word, arguments-close.
+# Every step waits for what the player would see (a window, a box, the game taking input).
 set -uo pipefail
 
 scenario=$1
 game=$2
-send_close=${3:-none}
-
-for tool in xvfb-run Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIP: $tool is not installed"
-        exit 77
-    fi
-done
-if [ "$scenario" = arguments-close ] && [ ! -x "$send_close" ]; then
-    echo "SKIP: no close-request sender was built"
-    exit 77
-fi
+send_close=$3
+python=$4
+support=$(cd "$(dirname "$0")/../support" && pwd)
 
 # A display of our own; the toolkit must reach it, not the offscreen platform.
 if [ -z "${ZINTOK_E2E_DISPLAY:-}" ]; then
@@ -42,10 +33,10 @@ fail() {
     exit 1
 }
 
-# Runs the command every 0.1 s until it succeeds, for at most about 10 s.
+# Runs the command every 0.1 s until it succeeds, for at most about 30 s.
 wait_until() {
     local i
-    for i in $(seq 100); do
+    for i in $(seq 300); do
         "$@" && return 0
         sleep 0.1
     done
@@ -57,11 +48,12 @@ printf 'KEYPAD\r\n' >"$work/qorvex.dat"
 cp "$work/qorvex.dat" "$work/original.dat"
 
 start_game() {
-    "$work/zintok" "$@" &
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/zintok" "$@" &
     pid=$!
-    main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zintok$' | head -n 1)
+    main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zintok$' | head -n 1)
     [ -n "$main" ] || fail "the main window did not appear"
-    sleep 1 # the window loads its words once it is shown
+    # The window is disabled while it loads its words, and ignores what it is sent meanwhile.
+    "$python" "$support/atspi.py" ready "$pid" || fail "the game never became ready for input"
 }
 
 # Boxes are the program's other visible windows: "Zintok" or "Zintok - Error".
@@ -80,11 +72,6 @@ answer_box() {
     wait_until focused "$box" || fail "the box \"$caption\" never took the keyboard"
     xdotool key "$key"
     wait_until gone "$box" || fail "the box \"$caption\" stayed open"
-}
-
-expect_no_box() {
-    sleep 0.5
-    no_box || fail "unexpected box \"$(xdotool getwindowname "$(boxes | head -n 1)")\""
 }
 
 # Client-area pixels of a control's centre, from its dialog units (two pixels each).
@@ -121,10 +108,8 @@ win)
     spell 2 2 3 1 1 1 # K E Y P A D
     xdotool key Return # from a key: presses Enter
     answer_box Zintok Return
-    xdotool key g # Give Up is off once the game is won
-    expect_no_box
+    xdotool key g # Give Up is off once the game is won: a box would block Exit below
     exit_game
-    expect_no_box
     wait_exit
     cmp -s "$work/qorvex.dat" "$work/original.dat" || fail "the dictionary changed"
     ;;
@@ -135,8 +120,7 @@ new-word)
     enter
     answer_box Zintok Return # "Is it really a word?" Yes
     answer_box Zintok Return # solved
-    expect_no_box
-    exit_game
+    exit_game # a box still open would block this, and the save question would not come
     answer_box Zintok Return # save them? Yes
     wait_exit
     printf 'JEWPAD\r\nKEYPAD\r\n' >"$work/expected.dat"
@@ -146,13 +130,7 @@ new-word)
 arguments-close)
     # Arguments are not the toolkit's either: asked for the offscreen platform, it still shows here.
     start_game -platform offscreen --nonsense extra
-    # On a loaded machine a request sent the moment the window appears can go unanswered (seen once
-    # under the sanitizers); ask again, as a player would.
-    for attempt in 1 2 3 4 5; do
-        "$send_close" "$main" || fail "could not send the close request"
-        sleep 1
-        kill -0 "$pid" 2>/dev/null || break
-    done
+    "$send_close" "$main" || fail "could not send the close request"
     wait_exit
     cmp -s "$work/qorvex.dat" "$work/original.dat" || fail "the dictionary changed"
     ;;

@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    // A round trip before leaving: the X server drops requests it has not yet handled when their
+    // client disconnects, and a close request sent just before that was lost now and then.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
     return 0;
 }

@@ -30,21 +30,28 @@ int RunModal(CDialog& dialog, const std::function<void()>& script) {
     return result;
 }
 
+// Both waits sleep in the event loop: a short timer wakes them, so a condition that nothing
+// signals (a process ending, a file appearing) is still seen, without spinning the CPU.
 void Pump(int milliseconds) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QElapsedTimer t;
     t.start();
-    do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    } while (t.elapsed() < milliseconds);
+    QTimer tick;
+    tick.start(5);
+    while (t.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
     QElapsedTimer t;
     t.start();
+    QTimer tick;
+    tick.start(5);
     while (!condition()) {
         if (t.elapsed() > milliseconds)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

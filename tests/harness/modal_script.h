@@ -13,7 +13,7 @@ class QWidget;
 // is ended with IDCANCEL, bypassing its handlers, so a failing test never hangs.
 int RunModal(CDialog& dialog, const std::function<void()>& script);
 
-// Lets the event loop run: queued messages, then timers, for about this many milliseconds.
+// Lets the event loop run what is pending now, then sleep in it for this many milliseconds.
 void Pump(int milliseconds = 0);
 
 // Waits, pumping events, until the condition holds or the time runs out; returns the condition.

@@ -16,10 +16,10 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import xserver  # noqa: E402
+import atspi  # noqa: E402
 
 APP_ID = "org.zintok.Zintok"
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
@@ -105,8 +105,7 @@ class Game:
     def __init__(self, x, argv, runtime_dir, cwd):
         env = x.env()
         env["XDG_RUNTIME_DIR"] = runtime_dir
-        # The check is about files, not leaks: a sanitizer build must not fail it at exit.
-        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        env.update(atspi.GAME_ENV)
         self.x = x
         self.process = subprocess.Popen(argv, env=env, cwd=cwd, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -121,6 +120,10 @@ class Game:
     def key(self, window, keys):
         xserver.key(self.x.display, window, keys)
 
+    def ready(self):
+        """The game takes input: its dictionary is loaded and New Game is enabled."""
+        return atspi.game_ready(self.process.pid) is not None
+
     def wait_exit(self, timeout=20.0):
         try:
             return self.process.wait(timeout=timeout)
@@ -133,18 +136,14 @@ class Game:
             self.process.wait()
 
 
-def settled(seconds=2.0):
-    # Long enough for the dictionary to load (and a failure box to show) after the window opens.
-    time.sleep(seconds)
-
-
 def check_game_runs(x, argv, runtime_dir, cwd, label):
     game = Game(x, argv, runtime_dir, cwd)
     try:
         main = game.wait_window("^Zintok$")
         if not check(main is not None, "%s: the main window did not open" % label):
             return
-        settled()
+        if not check(game.ready(), "%s: the game never took input (dictionary not found?)" % label):
+            return
         check(not game.windows("^Zintok - Fatal Error$"), "%s: the dictionary was not found" % label)
         check(game.process.poll() is None, "%s: the game ended on its own" % label)
 
@@ -176,8 +175,8 @@ def check_game_misses(x, argv, runtime_dir, cwd, app_dir, name, label):
                 check(game.wait_exit() == 0, "%s: the fatal error did not end the game with code 0" % label)
         else:
             main = game.wait_window("^Zintok$")
-            if check(main is not None, "%s: the main window did not open" % label):
-                settled()
+            if check(main is not None, "%s: the main window did not open" % label) and \
+                    check(game.ready(), "%s: the game never took input" % label):
                 game.key(main, "alt+h")
                 # The failure box carries the program's title too: a second "Zintok" window.
                 check(xserver.wait_for(lambda: len(game.windows("^Zintok$")) == 2, 15.0),
