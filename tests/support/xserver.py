@@ -7,7 +7,7 @@ import time
 
 
 class Unavailable(Exception):
-    """The tools for a virtual screen are missing: a check should skip, not fail."""
+    """The virtual screen could not be started: the check fails and says why."""
 
 
 class Xvfb:
