@@ -11,7 +11,8 @@ QPixmap AfxEnlargedPixmap(const QImage& image, qreal ratio) {
     const int height = qMax(1, qRound(source.height() * ratio));
     QImage out(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y * source.height() / height));
+        const auto* in =
+            reinterpret_cast<const QRgb*>(source.constScanLine(y * source.height() / height));
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < width; ++x)
             line[x] = in[x * source.width() / width];
