@@ -20,3 +20,9 @@ foreach(scenario IN ITEMS win new-word arguments-close)
     set_tests_properties(e2e.${scenario} PROPERTIES
         SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK x_display ENVIRONMENT "${zintok_e2e_env}")
 endforeach()
+
+# The help viewer beside the real game, and where the player puts it.
+add_test(NAME e2e.help-beside
+         COMMAND ${ZINTOK_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/help_beside.py $<TARGET_FILE:zintok>)
+set_tests_properties(e2e.help-beside PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "${zintok_e2e_env}")
