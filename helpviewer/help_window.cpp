@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -114,7 +115,8 @@ bool HelpWindow::ShowContents(const QString& path, const std::optional<OwnerPlac
         m_browser->clearHistory(); // Back never leads into an earlier file
     }
     Owner place;
-    if (owner && OwnerOnScreen(*owner, place.frame, place.keep, place.available)) {
+    if (owner && !PlacedByPlayer() &&
+        OwnerOnScreen(*owner, place.frame, place.keep, place.available)) {
         m_owner = place;
         Place();
     }
@@ -129,32 +131,25 @@ bool HelpWindow::ShowContents(const QString& path, const std::optional<OwnerPlac
 }
 
 bool HelpWindow::PlacedByPlayer() {
-    if (!m_placedByPlayer && m_placed &&
+    // Before the window manager has shown the window, nobody can have moved it.
+    if (!m_placedByPlayer && m_placed && m_framed &&
         (pos() != m_placed->topLeft() || size() != m_placed->size())) {
         m_placedByPlayer = true;
     }
     return m_placedByPlayer;
 }
 
-QMargins HelpWindow::Frame() const {
-    if (windowHandle() != nullptr && windowHandle()->isExposed()) {
-        return windowHandle()->frameMargins();
-    }
-    return m_placed ? m_placedFrame : kFrameGuess;
-}
-
 void HelpWindow::Place() {
-    if (!m_owner || PlacedByPlayer()) {
-        return;
-    }
-    const QMargins frame = Frame();
+    const QMargins frame = m_framed ? m_frame : kFrameGuess;
     const QSize outer(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QRect target =
         PlaceBeside(m_owner->available, m_owner->frame, m_owner->keep,
                     QSize(kWidth, kHeight) + outer, kSmallest + outer, kSmallestOver + outer);
+    layout()->activate(); // so that the size kept below is the one the window will have
     resize(target.size() - outer);
-    move(target.topLeft());
-    m_placed = QRect(target.topLeft(), size());
+    // Until the window has been framed once, the toolkit puts its inside where it is asked to.
+    move(m_framed ? target.topLeft() : target.topLeft() + QPoint(frame.left(), frame.top()));
+    m_placed = QRect(pos(), size());
     m_placedFrame = frame;
 }
 
@@ -167,11 +162,16 @@ void HelpWindow::showEvent(QShowEvent* event) {
 }
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Once framed, the window knows its real frame; placed with a guess, it is placed again.
+    // Once shown, the window knows the frame the window manager gave it; placed with a guess, it
+    // is placed again with the real frame.
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
-        windowHandle()->isExposed() && m_owner && m_placed &&
-        windowHandle()->frameMargins() != m_placedFrame) {
-        Place();
+        windowHandle()->isExposed()) {
+        m_frame = windowHandle()->frameMargins();
+        const bool first = !m_framed;
+        m_framed = true;
+        if (first && m_owner && m_placed && m_frame != m_placedFrame) {
+            Place();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -55,7 +55,6 @@ private:
     // Puts the window beside the owner, with the frame it has or, before it has been shown, a
     // frame a little larger than most window managers draw.
     void Place();
-    QMargins Frame() const;
 
     HelpBrowser* m_browser;
     QPushButton* m_contents;
@@ -67,5 +66,7 @@ private:
     std::optional<Owner> m_owner;
     std::optional<QRect> m_placed; // frame position and inner size last given by Place()
     QMargins m_placedFrame;        // the frame Place() reckoned with
+    QMargins m_frame;              // the frame the window manager draws, once shown
+    bool m_framed = false;         // shown once, so m_frame is known
     bool m_placedByPlayer = false;
 };
