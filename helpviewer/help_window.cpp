@@ -83,8 +83,17 @@ HelpWindow::HelpWindow()
     QObject::connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QWidget::setEnabled);
     QObject::connect(m_browser, &QTextBrowser::anchorClicked, this,
                      [this](const QUrl& link) { FollowLink(link); });
-    QObject::connect(m_browser, &QTextBrowser::sourceChanged, this,
-                     [this] { HelpLinksChanged(*m_browser); });
+    // Another page has other links. Told after the event at hand: a link followed through a
+    // screen reader is still in use while it is followed.
+    QObject::connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& source) {
+        const QUrl page = source.adjusted(QUrl::RemoveFragment);
+        if (page != m_page) {
+            m_page = page;
+            QMetaObject::invokeMethod(
+                m_browser, [browser = m_browser] { HelpLinksChanged(*browser); },
+                Qt::QueuedConnection);
+        }
+    });
 
     const struct {
         QKeySequence keys;

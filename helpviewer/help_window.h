@@ -62,6 +62,7 @@ private:
     FindBar* m_find;
     QLabel* m_notice;
     QString m_file;
+    QUrl m_page; // the page shown, without the place in it
     std::function<void()> m_closed;
     std::optional<Owner> m_owner;
     std::optional<QRect> m_placed; // frame position and inner size last given by Place()

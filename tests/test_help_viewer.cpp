@@ -153,11 +153,17 @@ TEST_F(HelpWindowTest, LinksLeavingTheHelpAreNotOpened) {
 
 TEST_F(HelpWindowTest, LinksToAnotherHelpFileAreFollowed) {
     QTemporaryDir dir;
-    const QString other =
-        WriteTextFile(dir.filePath(QStringLiteral("other.hlp")), "<p>Another help file</p>");
+    const QString other = WriteTextFile(dir.filePath(QStringLiteral("other.hlp")),
+                                        "<p>Another help file, <a href=\"#x\">elsewhere</a></p>");
     m_window.FollowLink(QUrl::fromLocalFile(other));
     EXPECT_TRUE(m_window.Notice().isEmpty());
-    EXPECT_EQ(m_window.Browser().toPlainText(), QStringLiteral("Another help file"));
+    EXPECT_EQ(m_window.Browser().toPlainText(), QStringLiteral("Another help file, elsewhere"));
+    // A screen reader is given the new page's links.
+    QAccessibleInterface* document = QAccessible::queryAccessibleInterface(&m_window.Browser());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return document->childCount() == 1 &&
+               document->child(0)->text(QAccessible::Name) == QLatin1String("elsewhere");
+    }));
 }
 
 TEST_F(HelpWindowTest, NothingButHelpPagesIsLoaded) {
