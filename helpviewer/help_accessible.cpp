@@ -1,5 +1,4 @@
-// The help text as screen readers see it: a document, its text readable and its links listed as
-// its children, each of which can be followed.
+// The help text as screen readers see it: a document, its text, and its links to follow.
 #include "helpviewer/help_accessible.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -159,7 +159,6 @@ void HelpWindow::Place() {
     // Until the window has been framed once, the toolkit puts its inside where it is asked to.
     move(m_framed ? target.topLeft() : target.topLeft() + QPoint(frame.left(), frame.top()));
     m_placed = QRect(pos(), size());
-    m_placedFrame = frame;
 }
 
 void HelpWindow::showEvent(QShowEvent* event) {
@@ -178,7 +177,7 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
         m_frame = windowHandle()->frameMargins();
         const bool first = !m_framed;
         m_framed = true;
-        if (first && m_owner && m_placed && m_frame != m_placedFrame) {
+        if (first && m_owner && m_placed) {
             Place();
         }
     }

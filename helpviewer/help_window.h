@@ -66,7 +66,6 @@ private:
     std::function<void()> m_closed;
     std::optional<Owner> m_owner;
     std::optional<QRect> m_placed; // frame position and inner size last given by Place()
-    QMargins m_placedFrame;        // the frame Place() reckoned with
     QMargins m_frame;              // the frame the window manager draws, once shown
     bool m_framed = false;         // shown once, so m_frame is known
     bool m_placedByPlayer = false;

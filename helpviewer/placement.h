@@ -1,5 +1,4 @@
-// Where the help window opens: beside the window of the program that asked, never over it when
-// the screen has room, and never over the part the player works in when it can be helped.
+// Where the help window opens: beside the asking window, clear of where the player works.
 #pragma once
 
 #include <QRect>

@@ -1,5 +1,4 @@
-// The argument of a SHOW or OPEN request: optional fields telling where the asking program's
-// window lies, then the help file's path.
+// The argument of SHOW and OPEN: where the asking window lies, then the help file's path.
 #include "helpviewer/show_request.h"
 
 #include <QList>
