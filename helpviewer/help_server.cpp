@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLocalSocket>
 
+#include "helpviewer/show_request.h"
 #include "platform/help_channel.h"
 
 namespace {
@@ -192,11 +193,10 @@ QByteArray HelpServer::Answer(Client& client, const QByteArray& rawLine) {
     const QByteArray argument = space < 0 ? QByteArray() : line.mid(space + 1);
 
     if (verb == "SHOW" || verb == "OPEN") {
-        if (argument.isEmpty()) {
-            return Refuse(QStringLiteral("missing path"), rawLine);
-        }
+        ShowRequest show;
         QString error;
-        if (!m_display.ShowContents(QFile::decodeName(argument), error)) {
+        if (!ParseShowArgument(argument, show, error) ||
+            !m_display.ShowContents(QFile::decodeName(show.path), show.owner, error)) {
             return Refuse(error, rawLine);
         }
         client.holds = true;

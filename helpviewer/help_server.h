@@ -14,6 +14,8 @@ class QLocalSocket;
 
 // Requests, one line each, every one answered by one line "OK ..." or "ERR <reason>":
 //   SHOW <absolute path>   show the help file's contents; the connection now holds the viewer
+//                          (optional fields before the path tell where the asker's window is,
+//                          see show_request.h)
 //   OPEN <absolute path>   the same, and the window holds the viewer until the user closes it
 //   RELEASE                the connection no longer holds the viewer
 //   STATUS                 "OK pid=<pid> holders=<n> shown=<0|1> file=<path>"

@@ -1,34 +1,69 @@
-// The help viewer's window: the help text with Contents and Back buttons.
+// The help viewer's window: the help text with Contents and Back buttons and a find bar.
 #include "helpviewer/help_window.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include "helpviewer/find_bar.h"
+#include "helpviewer/help_accessible.h"
 #include "helpviewer/help_browser.h"
 #include "helpviewer/help_file.h"
+#include "resources/program_icon.h"
 
 namespace {
 constexpr int kWidth = 680;
 constexpr int kHeight = 600;
+// Smaller than this beside the game, the window goes over the game instead, clear of its keys,
+// where it may be smaller still.
+const QSize kSmallest(320, 200);
+const QSize kSmallestOver(240, 100);
+// Until the window manager has framed the window once: a frame at least as large as most draw.
+const QMargins kFrameGuess(8, 40, 8, 8);
+
+// The program's telephone, enlarged by whole pixels for larger icon places.
+QIcon ProgramIcon() {
+    CPixelImage image;
+    QIcon icon;
+    if (!FindProgramIcon("ICON", image)) {
+        return icon;
+    }
+    const QImage picture = QImage(reinterpret_cast<const uchar*>(image.argb.data()), image.width,
+                                  image.height, QImage::Format_ARGB32)
+                               .copy();
+    for (int scale = 1; scale <= 4; ++scale) {
+        icon.addPixmap(QPixmap::fromImage(
+            picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    }
+    return icon;
+}
 } // namespace
 
 HelpWindow::HelpWindow()
     : m_browser(new HelpBrowser(this)),
       m_contents(new QPushButton(QStringLiteral("&Contents"), this)),
-      m_back(new QPushButton(QStringLiteral("&Back"), this)), m_notice(new QLabel(this)) {
+      m_back(new QPushButton(QStringLiteral("&Back"), this)), m_find(new FindBar(*m_browser, this)),
+      m_notice(new QLabel(this)) {
+    InstallHelpAccessibility();
     setWindowTitle(QStringLiteral("Zintok Help"));
+    setWindowIcon(ProgramIcon());
     resize(kWidth, kHeight);
 
     // Links are followed here, never handed to the desktop.
     m_browser->setOpenLinks(false);
     m_browser->setOpenExternalLinks(false);
+    // A caret that the keys move lets screen readers read line by line.
+    m_browser->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     m_back->setEnabled(false);
     m_notice->setWordWrap(true);
     m_notice->hide();
@@ -40,6 +75,7 @@ HelpWindow::HelpWindow()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(m_browser, 1);
+    layout->addWidget(m_find);
     layout->addWidget(m_notice);
 
     QObject::connect(m_contents, &QPushButton::clicked, this, [this] { GoToContents(); });
@@ -47,13 +83,37 @@ HelpWindow::HelpWindow()
     QObject::connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QWidget::setEnabled);
     QObject::connect(m_browser, &QTextBrowser::anchorClicked, this,
                      [this](const QUrl& link) { FollowLink(link); });
-    auto* back = new QShortcut(QKeySequence::Back, this);
-    QObject::connect(back, &QShortcut::activated, m_browser, &QTextBrowser::backward);
-    auto* close = new QShortcut(QKeySequence::Close, this);
-    QObject::connect(close, &QShortcut::activated, this, &QWidget::close);
+    // Another page has other links. Told after the event at hand: a link followed through a
+    // screen reader is still in use while it is followed.
+    QObject::connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& source) {
+        const QUrl page = source.adjusted(QUrl::RemoveFragment);
+        if (page != m_page) {
+            m_page = page;
+            QMetaObject::invokeMethod(
+                m_browser, [browser = m_browser] { HelpLinksChanged(*browser); },
+                Qt::QueuedConnection);
+        }
+    });
+
+    const struct {
+        QKeySequence keys;
+        std::function<void()> action;
+    } shortcuts[] = {
+        {QKeySequence::Back, [this] { m_browser->backward(); }},
+        {QKeySequence::Close, [this] { close(); }},
+        {QKeySequence(Qt::Key_Escape), [this] { Escape(); }},
+        {QKeySequence::Find, [this] { m_find->Open(); }},
+        {QKeySequence::FindNext, [this] { m_find->FindNext(); }},
+        {QKeySequence::FindPrevious, [this] { m_find->FindPrevious(); }},
+    };
+    for (const auto& s : shortcuts) {
+        auto* shortcut = new QShortcut(s.keys, this);
+        QObject::connect(shortcut, &QShortcut::activated, this, s.action);
+    }
 }
 
-bool HelpWindow::ShowContents(const QString& path, QString& error) {
+bool HelpWindow::ShowContents(const QString& path, const std::optional<OwnerPlace>& owner,
+                              QString& error) {
     if (!LoadHelpFile(path, nullptr, error)) {
         return false;
     }
@@ -62,6 +122,12 @@ bool HelpWindow::ShowContents(const QString& path, QString& error) {
     GoToContents();
     if (!sameFile) {
         m_browser->clearHistory(); // Back never leads into an earlier file
+    }
+    Owner place;
+    if (owner && !PlacedByPlayer() &&
+        OwnerOnScreen(*owner, place.frame, place.keep, place.available)) {
+        m_owner = place;
+        Place();
     }
     if (isMinimized()) {
         showNormal();
@@ -73,11 +139,65 @@ bool HelpWindow::ShowContents(const QString& path, QString& error) {
     return true;
 }
 
+bool HelpWindow::PlacedByPlayer() {
+    // Before the window manager has shown the window, nobody can have moved it.
+    if (!m_placedByPlayer && m_placed && m_framed &&
+        (pos() != m_placed->topLeft() || size() != m_placed->size())) {
+        m_placedByPlayer = true;
+    }
+    return m_placedByPlayer;
+}
+
+void HelpWindow::Place() {
+    const QMargins frame = m_framed ? m_frame : kFrameGuess;
+    const QSize outer(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QRect target =
+        PlaceBeside(m_owner->available, m_owner->frame, m_owner->keep,
+                    QSize(kWidth, kHeight) + outer, kSmallest + outer, kSmallestOver + outer);
+    layout()->activate(); // so that the size kept below is the one the window will have
+    resize(target.size() - outer);
+    // Until the window has been framed once, the toolkit puts its inside where it is asked to.
+    move(m_framed ? target.topLeft() : target.topLeft() + QPoint(frame.left(), frame.top()));
+    m_placed = QRect(pos(), size());
+}
+
+void HelpWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (windowHandle() != nullptr) {
+        windowHandle()->removeEventFilter(this);
+        windowHandle()->installEventFilter(this);
+    }
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Once shown, the window knows the frame the window manager gave it; placed with a guess, it
+    // is placed again with the real frame.
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        m_frame = windowHandle()->frameMargins();
+        const bool first = !m_framed;
+        m_framed = true;
+        if (first && m_owner && m_placed) {
+            Place();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HelpWindow::Escape() {
+    if (m_find->isVisible()) {
+        m_find->Close();
+    } else {
+        close();
+    }
+}
+
 void HelpWindow::GoToContents() {
     if (m_file.isEmpty()) {
         return;
     }
     m_browser->setSource(QUrl::fromLocalFile(m_file), QTextDocument::HtmlResource);
+    m_browser->MoveCaretTo(QString());
     m_browser->horizontalScrollBar()->setValue(0);
     m_browser->verticalScrollBar()->setValue(0);
     m_notice->hide();
@@ -88,6 +208,7 @@ void HelpWindow::FollowLink(const QUrl& link) {
     QString error;
     if (target.isLocalFile() && LoadHelpFile(target.toLocalFile(), nullptr, error)) {
         m_browser->setSource(target, QTextDocument::HtmlResource);
+        m_browser->MoveCaretTo(target.fragment());
         m_notice->hide();
         return;
     }

@@ -1,13 +1,17 @@
-// The help viewer's window: the help text with Contents and Back buttons.
+// The help viewer's window: the help text with Contents and Back buttons and a find bar.
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include <QMargins>
+#include <QRect>
 #include <QUrl>
 #include <QWidget>
 
 #include "helpviewer/help_display.h"
 
+class FindBar;
 class HelpBrowser;
 class QLabel;
 class QPushButton;
@@ -16,7 +20,9 @@ class HelpWindow : public QWidget, public HelpDisplay {
 public:
     HelpWindow();
 
-    bool ShowContents(const QString& path, QString& error) override;
+    using HelpDisplay::ShowContents;
+    bool ShowContents(const QString& path, const std::optional<OwnerPlace>& owner,
+                      QString& error) override;
     QString CurrentFile() const override { return m_file; }
     bool IsShown() const override { return isVisible(); }
 
@@ -26,18 +32,41 @@ public:
     void SetClosedHandler(std::function<void()> handler) { m_closed = std::move(handler); }
 
     HelpBrowser& Browser() { return *m_browser; }
+    FindBar& Finder() { return *m_find; }
     QString Notice() const;
+    // True once the player has moved or resized the window: it then stays where they put it.
+    bool PlacedByPlayer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The owner's window as last asked, in logical pixels, and the screen area around it.
+    struct Owner {
+        QRect frame;
+        QRect keep;
+        QRect available;
+    };
+
     void GoToContents();
+    void Escape();
+    // Puts the window beside the owner, with the frame it has or, before it has been shown, a
+    // frame a little larger than most window managers draw.
+    void Place();
 
     HelpBrowser* m_browser;
     QPushButton* m_contents;
     QPushButton* m_back;
+    FindBar* m_find;
     QLabel* m_notice;
     QString m_file;
+    QUrl m_page; // the page shown, without the place in it
     std::function<void()> m_closed;
+    std::optional<Owner> m_owner;
+    std::optional<QRect> m_placed; // frame position and inner size last given by Place()
+    QMargins m_frame;              // the frame the window manager draws, once shown
+    bool m_framed = false;         // shown once, so m_frame is known
+    bool m_placedByPlayer = false;
 };

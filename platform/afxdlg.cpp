@@ -8,6 +8,7 @@
 #include <QTimerEvent>
 
 #include "platform/afxapp.h"
+#include "platform/afxicon_p.h"
 #include "platform/afxqt_p.h"
 #include "platform/afxresource.h"
 
@@ -187,15 +188,14 @@ void CDialog::CreateFromTemplate(const DLGTEMPLATE& tmpl) {
             break;
         }
         case ControlKind::Icon: {
-            auto* label = new QLabel(dlg);
             CPixelImage image;
+            QImage picture;
             const AFX_RESOURCES& res = AfxGetResources();
-            if (res.findIcon != nullptr && res.findIcon(item.text, image)) {
-                const QImage q(reinterpret_cast<const uchar*>(image.argb.data()), image.width,
-                               image.height, QImage::Format_ARGB32);
-                label->setPixmap(QPixmap::fromImage(q.copy()));
-                label->resize(image.width, image.height);
-            }
+            if (res.findIcon != nullptr && res.findIcon(item.text, image))
+                picture = QImage(reinterpret_cast<const uchar*>(image.argb.data()), image.width,
+                                 image.height, QImage::Format_ARGB32)
+                              .copy();
+            auto* label = new IconLabel(picture, dlg);
             AfxNameFromImage(label, text);
             w = label;
             break;

@@ -264,13 +264,15 @@ ViewerLink* ConnectOrStart(const QString& socketPath, const QDeadlineTimer& dead
     return nullptr;
 }
 
-BOOL ShowContents(const CString& helpFilePath) {
+BOOL ShowContents(const CString& helpFilePath, const HelpOwnerPlace* owner) {
     const QString file = FindHelpFile(helpFilePath);
     const QString socketPath = SocketPath();
     if (file.isEmpty() || socketPath.isEmpty()) {
         return FALSE;
     }
-    const QByteArray request = "SHOW " + QFile::encodeName(file) + '\n';
+    const QByteArray place = owner != nullptr ? QByteArray::fromStdString(HelpPlaceFields(*owner))
+                                              : QByteArray();
+    const QByteArray request = "SHOW " + place + QFile::encodeName(file) + '\n';
     if (request.size() > static_cast<qsizetype>(help_channel::kMaxLineBytes) ||
         request.count('\n') != 1) {
         return FALSE;
@@ -321,10 +323,11 @@ BOOL Release() {
 
 } // namespace
 
-BOOL AfxCallHelpViewer(const CString& helpFilePath, UINT command, DWORD /*data*/) {
+BOOL AfxCallHelpViewer(const CString& helpFilePath, UINT command, DWORD /*data*/,
+                       const HelpOwnerPlace* owner) {
     switch (command) {
     case HELP_CONTENTS:
-        return ShowContents(helpFilePath);
+        return ShowContents(helpFilePath, owner);
     case HELP_QUIT:
         return Release();
     default:

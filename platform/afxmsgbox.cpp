@@ -1,15 +1,19 @@
 // Message boxes: one function for every box of the program, and a presenter tests can replace.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 
 #include "platform/afxapp.h"
+#include "platform/afxicon_p.h"
 #include "platform/afxmsgbox.h"
 #include "platform/afxqt_p.h"
 
 namespace {
 MessageBoxPresenter g_presenter;
+constexpr int kIconSize = 32;
 
 // A Yes/No box has no cancel: Escape and the close box do nothing, as the player expects.
 class NoCancelFilter : public QObject {
@@ -25,6 +29,36 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// The style's icon drawn at its own size and enlarged by whole pixels, like the keys, instead of
+// the toolkit's smooth enlargement, which blurs it on a scaled screen. The box keeps its icon kind.
+void ShowIconByWholePixels(QMessageBox& box) {
+    QStyle::StandardPixmap standard;
+    switch (box.icon()) {
+    case QMessageBox::Question:
+        standard = QStyle::SP_MessageBoxQuestion;
+        break;
+    case QMessageBox::Warning:
+        standard = QStyle::SP_MessageBoxWarning;
+        break;
+    case QMessageBox::Information:
+        standard = QStyle::SP_MessageBoxInformation;
+        break;
+    default:
+        return;
+    }
+    // The toolkit's own icon label; should a later toolkit name it otherwise, its icon stays.
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (label == nullptr)
+        return;
+    // 32 x 32 like the program's own icon, whatever the font's resolution: the box's icon then
+    // grows with the screen's scale exactly as the About box's does.
+    const QImage icon = box.style()
+                            ->standardIcon(standard, nullptr, &box)
+                            .pixmap(QSize(kIconSize, kIconSize), 1.0)
+                            .toImage();
+    label->setPixmap(AfxEnlargedPixmap(icon, box.devicePixelRatioF()));
+}
 } // namespace
 
 void SetMessageBoxPresenter(MessageBoxPresenter presenter) { g_presenter = std::move(presenter); }
@@ -64,6 +98,7 @@ int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT fl
         box.setEscapeButton(QMessageBox::Ok);
     }
     AfxStyleTopLevel(&box);
+    ShowIconByWholePixels(box);
     AfxPushModalLoop(&box, nullptr);
     const int answer = box.exec();
     AfxPopModalLoop(&box);

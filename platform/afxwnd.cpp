@@ -11,6 +11,7 @@
 
 #include "platform/afxapp.h"
 #include "platform/afxhelp.h"
+#include "platform/afxhelpplace_p.h"
 #include "platform/afxmsgbox.h"
 #include "platform/afxqt_p.h"
 
@@ -257,7 +258,12 @@ void CWnd::WinHelp(DWORD dwData, UINT nCmd) {
         return;
     BeginWaitCursor();
     AfxCancelMode();
-    const BOOL ok = AfxCallHelpViewer(app->m_pszHelpFilePath, nCmd, dwData);
+    // The viewer opens beside the main window.
+    HelpOwnerPlace owner{};
+    const bool placed =
+        AfxHelpOwnerPlace(app->m_pMainWnd != nullptr ? app->m_pMainWnd : this, owner);
+    const BOOL ok =
+        AfxCallHelpViewer(app->m_pszHelpFilePath, nCmd, dwData, placed ? &owner : nullptr);
     // The hourglass goes before the box, so the player is not told to wait while reading it.
     EndWaitCursor();
     if (!ok) {

@@ -59,14 +59,14 @@ const DLGTEMPLATE kKeypad = {"Zintok", "System", 8, 0, 0, 281, 171,
 
 const DLGITEMTEMPLATE kAboutItems[] = {
     {ControlKind::Label, kNone, 9, 101, 136, 29,
-     "The Zintok developers\nQuestions and ideas are welcome\nat the project's issue tracker.", kLabel},
+     "The Zintok developers.\nHow to play: press F1 for\nthe manual.", kLabel},
     {ControlKind::PushButton, IDOK, 65, 140, 24, 14, "&OK", WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
     {ControlKind::Label, kNone, 9, 7, 97, 9, "Zintok v. 1.02", kLabel},
     {ControlKind::Label, kNone, 9, 25, 93, 29,
      "Copyright \xA9 2026\nThe Zintok developers.\nMIT License.", kLabel},
     {ControlKind::Icon, kNone, 118, 7, 18, 20, "ICON", WS_VISIBLE | SS_ICON},
     {ControlKind::Label, kNone, 9, 57, 136, 38,
-     "Zintok is free software. You may\ncopy, share and change it freely\nunder the MIT License. To reach\nits makers, write to:",
+     "Zintok is free software. You may\ncopy, share and change it freely\nunder the MIT License. It was\nwritten for you by:",
      kLabel},
 };
 

@@ -12,3 +12,9 @@ foreach(scenario IN ITEMS win new-word arguments-close)
                      $<TARGET_FILE:zintok> $<TARGET_FILE:zintok_send_close> ${ZINTOK_SYSTEM_PYTHON})
     set_tests_properties(e2e.${scenario} PROPERTIES TIMEOUT 120)
 endforeach()
+
+# The help viewer beside the real game, and where the player puts it.
+add_test(NAME e2e.help-beside
+         COMMAND ${ZINTOK_SESSION} ${ZINTOK_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/help_beside.py
+                 $<TARGET_FILE:zintok>)
+set_tests_properties(e2e.help-beside PROPERTIES TIMEOUT 120)

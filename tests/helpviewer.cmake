@@ -5,7 +5,7 @@ target_link_libraries(help_probe PRIVATE zintok_help_client Qt6::Core)
 set_target_properties(help_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 
 zintok_test(test_help_viewer SOURCES test_help_viewer.cpp help_test_support.cpp
-    LIBS zintok_help_viewer)
+    LIBS zintok_help_viewer Qt6::Test)
 target_compile_definitions(test_help_viewer PRIVATE
     ZINTOK_MANUAL="${CMAKE_SOURCE_DIR}/resources/zintok.hlp"
     ZINTOK_BIN_DIR="${ZINTOK_OUTPUT_DIR}")

@@ -101,6 +101,24 @@ TEST_F(HelpClientTest, ShowStartsTheViewerAndQuitEndsIt) {
     EXPECT_TRUE(WaitUntil([&] { return ViewerGone(m_socket); }));
 }
 
+// The asking window's place goes with the request, and the viewer takes it.
+TEST_F(HelpClientTest, ShowTellsTheViewerWhereTheWindowIs) {
+    const struct {
+        HelpOwnerPlace place;
+        std::string fields;
+    } cases[] = {
+        {{{10, -20, 300, 200}, {15, 40, 100, 50}}, "frame=10,-20,300,200 keep=15,40,100,50 "},
+        {{{10, 20, 300, 200}, {0, 0, 0, 0}}, "frame=10,20,300,200 "},
+        {{{10, 20, 0, 200}, {15, 40, 100, 50}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        EXPECT_EQ(HelpPlaceFields(c.place), c.fields);
+        EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0, &c.place), TRUE);
+    }
+    EXPECT_EQ(Holders(), 1);
+}
+
 TEST_F(HelpClientTest, ViewerStaysUntilBothProgramsRelease) {
     QProcess* other = StartProbe();
     ASSERT_EQ(Tell(other, "show"), "1");
@@ -305,6 +323,10 @@ TEST_F(ViewerRequestTest, BadRequestsAreRefusedAndTheViewerStays) {
         "RELEASE now\n",
         QByteArray(5000, 'A') + "\n",
         "SHOW " + dir + "/" + QByteArray(4100, 'x') + ".hlp\n",
+        "SHOW frame=1,2,3 " + dir + "/zintok.hlp\n",
+        "SHOW frame=1,2,3,4 keep=a,b,c,d " + dir + "/zintok.hlp\n",
+        "SHOW size=1,2,3,4 " + dir + "/zintok.hlp\n",
+        "OPEN frame=1,2,3,4 frame=1,2,3,4 " + dir + "/zintok.hlp\n",
     };
     for (const QByteArray& request : requests) {
         SCOPED_TRACE(request.left(60).toStdString());
@@ -318,6 +340,9 @@ TEST_F(ViewerRequestTest, BadRequestsAreRefusedAndTheViewerStays) {
     EXPECT_EQ(status->holders, 0);
     EXPECT_FALSE(status->shown);
     EXPECT_EQ(AskViewer(m_socket, "SHOW " + QFile::encodeName(m_helpFile) + "\n"), "OK");
+    EXPECT_EQ(AskViewer(m_socket, "SHOW frame=0,0,300,200 keep=10,60,280,80 " +
+                                      QFile::encodeName(m_helpFile) + "\n"),
+              "OK");
     EXPECT_EQ(m_viewer.state(), QProcess::Running);
 
     QByteArray log;

@@ -1,24 +1,35 @@
-// The help viewer in process: which files it shows, its window and links, its holders, and the
-// game's manual.
+// The help viewer in process: which files it shows, its window, links, find bar, place and
+// accessibility, the requests' placement fields, its holders, and the game's manual.
 #include <cstdlib>
 #include <set>
 #include <sys/stat.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "help_test_support.h"
+#include "helpviewer/find_bar.h"
 #include "helpviewer/help_browser.h"
 #include "helpviewer/help_file.h"
 #include "helpviewer/help_server.h"
 #include "helpviewer/help_window.h"
+#include "helpviewer/placement.h"
+#include "helpviewer/show_request.h"
+#include "resources/program_icon.h"
 
 namespace {
 
@@ -142,11 +153,17 @@ TEST_F(HelpWindowTest, LinksLeavingTheHelpAreNotOpened) {
 
 TEST_F(HelpWindowTest, LinksToAnotherHelpFileAreFollowed) {
     QTemporaryDir dir;
-    const QString other =
-        WriteTextFile(dir.filePath(QStringLiteral("other.hlp")), "<p>Another help file</p>");
+    const QString other = WriteTextFile(dir.filePath(QStringLiteral("other.hlp")),
+                                        "<p>Another help file, <a href=\"#x\">elsewhere</a></p>");
     m_window.FollowLink(QUrl::fromLocalFile(other));
     EXPECT_TRUE(m_window.Notice().isEmpty());
-    EXPECT_EQ(m_window.Browser().toPlainText(), QStringLiteral("Another help file"));
+    EXPECT_EQ(m_window.Browser().toPlainText(), QStringLiteral("Another help file, elsewhere"));
+    // A screen reader is given the new page's links.
+    QAccessibleInterface* document = QAccessible::queryAccessibleInterface(&m_window.Browser());
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return document->childCount() == 1 &&
+               document->child(0)->text(QAccessible::Name) == QLatin1String("elsewhere");
+    }));
 }
 
 TEST_F(HelpWindowTest, NothingButHelpPagesIsLoaded) {
@@ -175,6 +192,280 @@ TEST_F(HelpWindowTest, ClosingHidesTheWindowAndTellsTheViewer) {
     m_window.close();
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(m_window.IsShown());
+}
+
+TEST_F(HelpWindowTest, EscapeClosesTheFindBarFirstThenTheWindow) {
+    int closed = 0;
+    m_window.SetClosedHandler([&] { ++closed; });
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    QTest::keyClick(&m_window.Browser(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(m_window.Finder().isVisible());
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(field) != nullptr) << "Ctrl+F puts the keys in the field";
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(m_window.Finder().isVisible());
+    EXPECT_TRUE(m_window.IsShown());
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(QApplication::focusWidget(), &m_window.Browser());
+
+    QTest::keyClick(&m_window.Browser(), Qt::Key_Escape);
+    EXPECT_FALSE(m_window.IsShown());
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(HelpWindowTest, FindsWordsForwardsBackAndRoundTheEnds) {
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    HelpBrowser& text = m_window.Browser();
+    const int hits = [&] {
+        int n = 0;
+        for (QTextCursor c = text.document()->find(QStringLiteral("dictionary"), 0); !c.isNull();
+             c = text.document()->find(QStringLiteral("dictionary"), c)) {
+            ++n;
+        }
+        return n;
+    }();
+    ASSERT_GE(hits, 3);
+    const QString all = QString::number(hits);
+    const auto selected = [&] { return text.textCursor().selectedText().toLower(); };
+
+    QTest::keyClick(&text, Qt::Key_F, Qt::ControlModifier);
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("Dictionary"));
+    EXPECT_EQ(selected(), QStringLiteral("dictionary")) << "found while typed, in any case";
+    EXPECT_EQ(m_window.Finder().Status(), QStringLiteral("1 of ") + all);
+    const int first = text.textCursor().selectionStart();
+
+    // F3 and Return go on, Shift+F3 and Shift+Return go back, from the field or from the text.
+    QTest::keyClick(field, Qt::Key_F3);
+    EXPECT_EQ(m_window.Finder().Status(), QStringLiteral("2 of ") + all);
+    EXPECT_GT(text.textCursor().selectionStart(), first);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(m_window.Finder().Status(), QStringLiteral("3 of ") + all);
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(m_window.Finder().Status(), QStringLiteral("2 of ") + all);
+    QTest::keyClick(field, Qt::Key_Escape);
+    QTest::keyClick(&text, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(m_window.Finder().Status(), QStringLiteral("1 of ") + all);
+    EXPECT_EQ(text.textCursor().selectionStart(), first);
+    QTest::keyClick(&text, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(m_window.Finder().Status(),
+              all + QStringLiteral(" of ") + all + QStringLiteral(", from the end"));
+    QTest::keyClick(&text, Qt::Key_F3);
+    EXPECT_EQ(m_window.Finder().Status(),
+              QStringLiteral("1 of ") + all + QStringLiteral(", from the top"));
+    EXPECT_EQ(selected(), QStringLiteral("dictionary"));
+
+    QTest::keyClick(&text, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xylophone"));
+    EXPECT_EQ(m_window.Finder().Status(), QStringLiteral("Not found"));
+}
+
+TEST_F(HelpWindowTest, WearsTheProgramsTelephone) {
+    CPixelImage icon;
+    ASSERT_TRUE(FindProgramIcon("ICON", icon));
+    const QImage shown = m_window.windowIcon()
+                             .pixmap(QSize(icon.width, icon.height), 1.0)
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(icon.width, icon.height));
+    int wrong = 0;
+    for (int y = 0; y < icon.height; ++y) {
+        for (int x = 0; x < icon.width; ++x) {
+            wrong += shown.pixel(x, y) != icon.At(x, y);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// What a screen reader is given: a document named after the manual, its text, and its links as
+// children that can be followed.
+TEST_F(HelpWindowTest, TheManualIsADocumentWhoseLinksCanBeListedAndFollowed) {
+    QAccessibleInterface* document = QAccessible::queryAccessibleInterface(&m_window.Browser());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->role(), QAccessible::Document);
+    EXPECT_EQ(document->text(QAccessible::Name), QStringLiteral("Zintok Help"));
+    QAccessibleTextInterface* text = document->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, 11), QStringLiteral("Zintok Help"));
+    EXPECT_EQ(text->characterCount(), m_window.Browser().toPlainText().size());
+
+    QStringList names;
+    QAccessibleInterface* dictionary = nullptr;
+    for (int i = 0; i < document->childCount(); ++i) {
+        QAccessibleInterface* link = document->child(i);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->role(), QAccessible::Link);
+        EXPECT_EQ(link->parent(), document);
+        EXPECT_EQ(document->indexOfChild(link), i);
+        names << link->text(QAccessible::Name);
+        if (link->text(QAccessible::Name) == QLatin1String("The dictionary file")) {
+            dictionary = link;
+        }
+    }
+    EXPECT_EQ(names.size(), QString::fromUtf8(Manual()).count(QStringLiteral("href=")));
+    EXPECT_EQ(names.first(), QStringLiteral("The game in short"));
+    ASSERT_NE(dictionary, nullptr);
+    ASSERT_NE(dictionary->actionInterface(), nullptr);
+    EXPECT_TRUE(dictionary->rect().isValid());
+
+    dictionary->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_GT(Scroll(), 0);
+    EXPECT_TRUE(Button(QStringLiteral("&Back"))->isEnabled());
+    const int caret = text->cursorPosition();
+    EXPECT_EQ(text->text(caret, caret + 19), QStringLiteral("The dictionary file"))
+        << "reading goes on where the link led";
+}
+
+// Rectangles in logical pixels: a 1280 x 1024 screen, the game's window with its Word box, and a
+// help window wanting 696 x 648 with its frame, at least 336 x 248 beside the game and 256 x 148
+// over it.
+TEST(HelpPlacement, BesideTheGameWhereThereIsRoomElseClearOfItsKeys) {
+    const QSize wanted(696, 648);
+    const QSize smallest(336, 248);
+    const QSize smallestOver(256, 148);
+    const auto word = [](const QRect& game) {
+        return QRect(game.left() + 11, game.top() + 155, 540, 156);
+    };
+    const struct {
+        const char* what;
+        QRect screen;
+        QRect game;
+        QRect expected; // empty: only "clear of the Word box" is asked
+    } cases[] = {
+        {"room on the right", {0, 0, 1280, 1024}, {0, 0, 564, 363}, {564, 0, 696, 648}},
+        {"room on the left only", {0, 0, 1280, 1024}, {716, 100, 564, 363}, {20, 100, 696, 648}},
+        {"in the middle: the side where most fits",
+         {0, 0, 1280, 1024},
+         {358, 330, 564, 363},
+         {922, 330, 358, 648}},
+        {"low on the screen: lined up within it",
+         {0, 0, 1280, 1024},
+         {0, 600, 564, 363},
+         {564, 376, 696, 648}},
+        {"room below only", {0, 0, 800, 1024}, {100, 0, 564, 363}, {100, 363, 696, 648}},
+        {"a panel: the available area", {0, 30, 1280, 994}, {0, 30, 564, 363}, {564, 30, 696, 648}},
+        {"too small beside: over the game but not its Word box, covering least of it",
+         {0, 0, 800, 600},
+         {118, 118, 564, 363},
+         {0, 429, 696, 171}},
+        {"tiny screen: under the Word box", {0, 0, 640, 480}, {0, 0, 564, 363}, {}},
+        {"game half off the screen", {0, 0, 1280, 1024}, {-300, 0, 564, 363}, {264, 0, 696, 648}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect placed =
+            PlaceBeside(c.screen, c.game, word(c.game), wanted, smallest, smallestOver);
+        if (!c.expected.isEmpty()) {
+            EXPECT_EQ(placed, c.expected);
+        }
+        EXPECT_TRUE(c.screen.contains(placed));
+        EXPECT_FALSE(placed.intersects(word(c.game)));
+        EXPECT_GE(placed.width(), smallestOver.width());
+        EXPECT_GE(placed.height(), smallestOver.height());
+    }
+}
+
+TEST(ShowRequestFields, OnlyWellFormedPlacesAreTaken) {
+    const struct {
+        QByteArray argument;
+        bool accepted;
+        QByteArray path;
+        QRect frame;
+        QRect keep;
+    } cases[] = {
+        {"/a/zintok.hlp", true, "/a/zintok.hlp", {}, {}},
+        {"/a b/zintok.hlp", true, "/a b/zintok.hlp", {}, {}},
+        {"frame=10,20,300,200 /h.hlp", true, "/h.hlp", {10, 20, 300, 200}, {}},
+        {"frame=-1920,-5,300,200 keep=0,0,10,10 /h.hlp",
+         true,
+         "/h.hlp",
+         {-1920, -5, 300, 200},
+         {0, 0, 10, 10}},
+        {"keep=0,0,10,10 frame=1,2,3,4 /h.hlp", true, "/h.hlp", {1, 2, 3, 4}, {0, 0, 10, 10}},
+        {"/frame=1,2,3,4 /h.hlp", true, "/frame=1,2,3,4 /h.hlp", {}, {}},
+        {"h.hlp", true, "h.hlp", {}, {}}, // a relative path, refused by the window
+        {"", false, {}, {}, {}},
+        {"frame=1,2,3,4 ", false, {}, {}, {}},
+        {"frame=1,2,3 /h.hlp", false, {}, {}, {}},
+        {"frame=1,2,3,4,5 /h.hlp", false, {}, {}, {}},
+        {"frame=1,2,0,4 /h.hlp", false, {}, {}, {}},
+        {"frame=1,2,-3,4 /h.hlp", false, {}, {}, {}},
+        {"frame=1,2,3,1234567 /h.hlp", false, {}, {}, {}},
+        {"frame=+1,2,3,4 /h.hlp", false, {}, {}, {}},
+        {"frame=1,,3,4 /h.hlp", false, {}, {}, {}},
+        {"frame=0x10,2,3,4 /h.hlp", false, {}, {}, {}},
+        {"frame=1,2,3,4 frame=1,2,3,4 /h.hlp", false, {}, {}, {}},
+        {"keep=1,2,3,4 /h.hlp", false, {}, {}, {}},
+        {"size=1,2,3,4 /h.hlp", false, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        ShowRequest request;
+        QString error;
+        ASSERT_EQ(ParseShowArgument(c.argument, request, error), c.accepted);
+        EXPECT_EQ(error.isEmpty(), c.accepted);
+        if (!c.accepted) {
+            continue;
+        }
+        EXPECT_EQ(request.path, c.path);
+        EXPECT_EQ(request.owner.has_value(), !c.frame.isNull());
+        if (request.owner) {
+            EXPECT_EQ(request.owner->frame, c.frame);
+            EXPECT_EQ(request.owner->keep, c.keep);
+        }
+    }
+}
+
+// The window beside the game as the request tells where it is, in device pixels; once the player
+// has moved it, it stays where they put it, also when closed and asked for again.
+TEST(HelpWindowPlace, BesideTheAskingWindowUntilThePlayerPlacesIt) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    ASSERT_GE(area.width(), 700);
+    const qreal ratio = screen->devicePixelRatio();
+    const auto device = [&](const QRect& r) {
+        return QRect(qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio),
+                     qRound(r.height() * ratio));
+    };
+    // Tall, so that the only room is on its right.
+    const QRect game(area.topLeft(), QSize(300, area.height() - 100));
+    HelpWindow window;
+    QString error;
+    ASSERT_TRUE(window.ShowContents(QStringLiteral(ZINTOK_MANUAL),
+                                    OwnerPlace{device(game), QRect()}, error));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto placed = [&] { return window.frameGeometry(); };
+    EXPECT_FALSE(placed().intersects(game));
+    EXPECT_EQ(placed().left(), game.right() + 1) << "right beside it";
+    EXPECT_TRUE(area.contains(placed()));
+
+    // The game moved: the window follows it while the player has not placed it.
+    const QRect moved = game.translated(0, 50);
+    ASSERT_TRUE(window.ShowContents(QStringLiteral(ZINTOK_MANUAL),
+                                    OwnerPlace{device(moved), QRect()}, error));
+    EXPECT_FALSE(window.PlacedByPlayer());
+    EXPECT_EQ(placed().top(), moved.top());
+
+    // Out of reach or nonsense: the window stays where it is.
+    const QRect before = placed();
+    ASSERT_TRUE(window.ShowContents(QStringLiteral(ZINTOK_MANUAL),
+                                    OwnerPlace{QRect(900000, 900000, 10, 10), QRect()}, error));
+    EXPECT_EQ(placed(), before);
+
+    window.move(placed().topLeft() + QPoint(-40, 30));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.pos() == before.topLeft() + QPoint(-40, 30); }));
+    const QRect chosen = placed();
+    window.close();
+    ASSERT_TRUE(window.ShowContents(QStringLiteral(ZINTOK_MANUAL),
+                                    OwnerPlace{device(game), QRect()}, error));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(window.PlacedByPlayer());
+    EXPECT_EQ(placed(), chosen);
 }
 
 TEST(HelpServerHolders, WindowHoldsUntilTheUserClosesIt) {

@@ -1,21 +1,28 @@
-// The main window on a scaled screen: key faces enlarged by whole pixels, sharp text, same layout.
+// The program on a scaled screen: key faces and icons enlarged by whole pixels, sharp text, same
+// layout.
 //
 //   test_hidpi --set=QT_SCALE_FACTOR=2 --expect-scale=2
 // --set puts a variable into the environment before the toolkit starts; --expect-scale is the
 // whole number of device pixels per pixel the window must get.
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "platform/afxqt_p.h"
 #include "platform/afxwin.h"
 #include "resources/key_faces.h"
+#include "resources/program_icon.h"
 #include "resources/program_resources.h"
 #include "resources/resource.h"
 #include "tests/harness/modal_script.h"
@@ -57,6 +64,28 @@ int Differences(const QImage& shot, const QImage& expected, int left = 0, int to
         for (int x = 0; x < expected.width(); ++x)
             wrong += (shot.pixel(left + x, top + y) | 0xFF000000u) != expected.pixel(x, y);
     return wrong;
+}
+
+// Blocks of scale x scale device pixels, one per pixel of the picture, that are not of one colour.
+int MixedBlocks(const QImage& shot, int scale) {
+    int mixed = 0;
+    for (int y = 0; y + scale <= shot.height(); y += scale)
+        for (int x = 0; x + scale <= shot.width(); x += scale) {
+            bool uniform = true;
+            for (int dy = 0; dy < scale && uniform; ++dy)
+                for (int dx = 0; dx < scale && uniform; ++dx)
+                    uniform = shot.pixel(x + dx, y + dy) == shot.pixel(x, y);
+            mixed += uniform ? 0 : 1;
+        }
+    return mixed;
+}
+
+int Colours(const QImage& shot) {
+    std::set<QRgb> colours;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            colours.insert(shot.pixel(x, y));
+    return static_cast<int>(colours.size());
 }
 
 class HiDpiTest : public ::testing::Test {
@@ -141,6 +170,74 @@ TEST_F(HiDpiTest, TextIsDrawnAtTheScreensResolution) {
                 detailed += uniform ? 0 : 1;
             }
         EXPECT_GT(detailed, 20);
+    });
+}
+
+TEST_F(HiDpiTest, TheAboutBoxIconIsAnExactEnlargementOfItsPixels) {
+    const int scale = ExpectedScale();
+    CDialog about(IDD_ABOUT);
+    CPixelImage icon;
+    ASSERT_TRUE(FindProgramIcon("ICON", icon));
+    RunModal(about, [&] {
+        QWidget* control = nullptr;
+        for (auto* w : WidgetOf(&about)->findChildren<QWidget*>())
+            if (w->property("afx.text").toString() == QLatin1String("ICON"))
+                control = w;
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->size(), QSize(icon.width, icon.height));
+        const QImage shot = control->grab().toImage();
+        ASSERT_EQ(shot.size(), QSize(icon.width * scale, icon.height * scale));
+        // Transparent pixels show the box's background; every other one is the icon's own colour.
+        const QRgb background = shot.pixel(0, 0);
+        int wrong = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const uint32_t pixel = icon.At(x / scale, y / scale);
+                const QRgb expected = (pixel >> 24) == 0xFF ? pixel : background;
+                wrong += (shot.pixel(x, y) | 0xFF000000u) != (expected | 0xFF000000u);
+            }
+        EXPECT_EQ(wrong, 0);
+    });
+}
+
+TEST_F(HiDpiTest, MessageBoxIconsAreEnlargedByWholePixels) {
+    const int scale = ExpectedScale();
+    const struct {
+        UINT flags;
+        QMessageBox::Icon kind;
+    } cases[] = {
+        {MB_OK | MB_ICONEXCLAMATION, QMessageBox::Warning},
+        {MB_OK | MB_ICONINFORMATION, QMessageBox::Information},
+        {MB_YESNO | MB_ICONQUESTION, QMessageBox::Question},
+    };
+    RunModal(dlg, [&] {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.kind);
+            QImage shot;
+            QMessageBox::Icon kind = QMessageBox::NoIcon;
+            bool seen = false;
+            // The box runs its own loop: look at it from inside, once it is up, then answer it.
+            QTimer look;
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr || !box->isVisible() || seen)
+                    return;
+                seen = true;
+                kind = box->icon();
+                if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+                    shot = label->grab().toImage();
+                box->defaultButton()->click();
+            });
+            look.start(10);
+            ::MessageBox(&dlg, "A box", "Zintok", c.flags);
+            look.stop();
+            ASSERT_TRUE(seen);
+            EXPECT_EQ(kind, c.kind);
+            ASSERT_FALSE(shot.isNull());
+            EXPECT_EQ(shot.size(), QSize(32 * scale, 32 * scale));
+            EXPECT_GT(Colours(shot), 2) << "an icon, not an empty place";
+            EXPECT_EQ(MixedBlocks(shot, scale), 0);
+        }
     });
 }
 

@@ -6,7 +6,9 @@
 Every control of the main window and the About box has a role and a name (buttons without their
 '&', labels by text, group boxes by title, the icon "Zintok"); each key is a push button named by
 its digit and letters ("2 ABC", "blank key"), disabled while the game takes no clicks; the label
-above a key reads its letter. The game is played through the accessibility actions alone.
+above a key reads its letter. The game is played through the accessibility actions alone. Help
+opens the help viewer, whose manual is a document with its text and its links listed as
+children; pressing a link follows it.
 
 Run it in a session with its own bus (the test suite's private-session does that): the
 accessibility bus starts on it. Anything missing is a failure, never a skip.
@@ -124,6 +126,46 @@ def check_about(app, main):
     check(wait_for(lambda: window(app, "About Zintok") is None), "OK did not close the About box")
 
 
+def find_app_named(pyatspi, name):
+    for app in children(pyatspi.Registry.getDesktop(0)):
+        try:
+            if app is not None and app.name == name:
+                return app
+        except Exception:  # an application that went away while we looked
+            continue
+    return None
+
+
+def check_help(pyatspi, main):
+    check(press(by_name(main, "Help")), "Help has no press action")
+    viewer = wait_for(lambda: find_app_named(pyatspi, "zintok-help"), 20.0)
+    if not check(viewer is not None, "the help viewer did not show up on the accessibility bus"):
+        return
+    win = wait_for(lambda: window(viewer, "Zintok Help"))
+    if not check(win is not None, "no help window named 'Zintok Help'"):
+        return
+    doc = wait_for(lambda: next((c for c in children(win) if role(c) == "document frame"), None))
+    if not check(doc is not None, "the manual is not a document: %s" % [role(c) for c in children(win)]):
+        return
+    check(doc.name == "Zintok Help", "the manual's document is named %r" % doc.name)
+    text = doc.queryText()
+    check(text.getText(0, 11) == "Zintok Help", "the manual's text starts %r" % text.getText(0, 40))
+    links = children(doc)
+    names = [link.name for link in links]
+    print("links in the manual:", names)
+    check(len(links) >= 10 and all(role(link) == "link" for link in links),
+          "the manual's links are not listed as links: %s" % [(role(c), c.name) for c in links])
+    back = by_name(win, "Back", ("push button",))
+    target = next((link for link in links if link.name == "The dictionary file"), None)
+    if check(target is not None and back is not None, "no link 'The dictionary file' or no Back button"):
+        check(pyatspi.STATE_SENSITIVE not in states(back), "Back is enabled before any link was followed")
+        check(press(target), "a link has no press action")
+        check(wait_for(lambda: pyatspi.STATE_SENSITIVE in states(back)), "pressing a link did not follow it")
+        caret = doc.queryText().caretOffset
+        check(doc.queryText().getText(caret, caret + 19) == "The dictionary file",
+              "after the link the caret is not at its place")
+
+
 def run(game):
     import pyatspi
     work = tempfile.mkdtemp(prefix="zintok-a11y-")
@@ -140,6 +182,7 @@ def run(game):
                 check_main_window(pyatspi, main)
                 check_game(pyatspi, app, main)
                 check_about(app, main)
+                check_help(pyatspi, main)
                 press(by_name(main, "Exit"))
                 try:
                     check(process.wait(timeout=20) == 0, "Exit did not end the game with code 0")
