@@ -1,6 +1,6 @@
 # Zintok: the two set-up commands. `make run` builds and starts the game; `make test` builds and
 # runs every test, once normally and once under AddressSanitizer and UndefinedBehaviorSanitizer.
-.PHONY: run test deps build build-asan bench bench-startup install uninstall clean deb
+.PHONY: run test deps build build-asan bench bench-startup install uninstall clean
 
 # Where `make install` puts the game: a folder the player owns, so saving new words works.
 PREFIX ?= $(HOME)/.local
@@ -37,6 +37,7 @@ uninstall:
 	cmake -DPREFIX="$(PREFIX)" -P packaging/uninstall.cmake
 
 # The Debian package, built from a copy of the tree, in build/deb.
+.PHONY: deb
 deb:
 	packaging/build-deb
 
