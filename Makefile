@@ -37,5 +37,10 @@ install: build
 uninstall:
 	cmake -DPREFIX="$(PREFIX)" -P packaging/uninstall.cmake
 
+# The Debian package, built from a copy of the tree, in build/deb.
+.PHONY: deb
+deb:
+	packaging/build-deb
+
 clean:
 	rm -rf build

@@ -10,6 +10,7 @@
 
 #include "app/shell_services.h"
 #include "resources/resource.h"
+#include "dictionary/dictionary_location.h"
 #include "dictionary/word_dictionary.h"
 #include "platform/afxapp.h"
 #include "platform/afxmsgbox.h"
@@ -75,7 +76,7 @@ void SetTemporaryFileCloserForTesting(TemporaryFileCloser closer) {
 
 void CWordDictionary::Load() {
     BeginWaitCursor();
-    const CString path = GetAppDirectory() + LoadString(IDS_DICT_FILE);
+    const CString path = LocateDictionary(GetAppDirectory(), LoadString(IDS_DICT_FILE)).readPath;
     FILE* file = OpenForReading(path);
     if (file == nullptr) {
         CString text;
@@ -102,10 +103,12 @@ void CWordDictionary::Save() {
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     BeginWaitCursor();
-    const CString directory = GetAppDirectory();
-    const CString dictPath = directory + LoadString(IDS_DICT_FILE);
+    const DictionaryLocation location =
+        LocateDictionary(GetAppDirectory(), LoadString(IDS_DICT_FILE));
+    const CString directory = location.saveFolder;
+    const CString dictPath = location.savePath;
     const CString tempPath = directory + LoadString(IDS_TEMP_FILE);
-    FILE* file = CreateTemporaryFile(tempPath, dictPath);
+    FILE* file = MakeSaveFolder(location) ? CreateTemporaryFile(tempPath, dictPath) : nullptr;
     if (file == nullptr) {
         EndWaitCursor();
         return;

@@ -14,7 +14,8 @@ public:
     BOOL ContainsWord(const CString& word) const;
     void PickRandomWord(CString& word) const;
 
-    // Reading and writing the dictionary file next to the executable.
+    // Reading and writing the dictionary file, beside the executable or in the player's data
+    // folder (dictionary_location.h).
     void Load();
     void Save();
 

@@ -1,6 +1,6 @@
 # The dictionary file: reading, saving, failures, killed saves; and the reader's fuzzer.
 zintok_test(test_dictfile
-    SOURCES dictfile_fixture.cpp test_dictfile_read.cpp test_dictfile_save.cpp test_dictfile_crash.cpp
+    SOURCES dictfile_fixture.cpp test_dictfile_read.cpp test_dictfile_save.cpp test_dictfile_crash.cpp test_dictionary_location.cpp
     LIBS zintok_dictionary GTest::gtest_main)
 
 # libFuzzer needs clang; the reader and the store are plain C++, so they build without the rest.

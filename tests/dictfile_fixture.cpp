@@ -42,6 +42,8 @@ void DictionaryFileTest::SetUp() {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_dir = pattern + "/";
     AfxSetModuleFileNameForTesting(m_dir + "zintok");
+    // Where a save goes when the game's folder is not the player's: never the real home.
+    setenv("XDG_DATA_HOME", (m_dir + "player-data").c_str(), 1);
     AfxSetResources(AFX_RESOURCES{FindString, nullptr, nullptr, nullptr});
     SetMessageBoxPresenter([this](const MessageBoxRequest& request) {
         m_boxes.push_back(RecordedBox{request, AfxGetWaitCursorCount()});
@@ -53,6 +55,7 @@ void DictionaryFileTest::TearDown() {
     SetMessageBoxPresenter(nullptr);
     SetTemporaryFileCloserForTesting(nullptr);
     AfxSetModuleFileNameForTesting(CString());
+    unsetenv("XDG_DATA_HOME");
     // The fatal exit leaves the wait cursor requested, as the program ends there anyway.
     while (AfxGetWaitCursorCount() > 0)
         EndWaitCursor();

@@ -36,7 +36,8 @@ def expected_files(prefix):
     files = [os.path.join(prefix, "bin", "zintok"),
              os.path.join(prefix, "share", "applications", APP_ID + ".desktop"),
              os.path.join(prefix, "share", "metainfo", APP_ID + ".metainfo.xml"),
-             os.path.join(prefix, "share", "doc", "zintok", "LICENSE")]
+             os.path.join(prefix, "share", "doc", "zintok", "LICENSE"),
+             os.path.join(prefix, "share", "man", "man6", "zintok.6")]
     files += [os.path.join(prefix, "lib", "zintok", f) for f in APP_FILES]
     files += [os.path.join(prefix, "share", "icons", "hicolor", "%dx%d" % (s, s), "apps", APP_ID + ".png")
               for s in ICON_SIZES]

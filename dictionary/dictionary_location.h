@@ -1,0 +1,36 @@
+// Where the dictionary is read and saved: beside the game, or in the player's own data folder.
+#pragma once
+
+#include <string>
+
+struct DictionaryLocation {
+    std::string readPath;   // the file Load reads
+    std::string saveFolder; // where Save writes, ending in '/'; empty when there is no such place
+    std::string savePath;   // the file Save replaces; empty with saveFolder
+    bool inPlayerFolder = false; // saveFolder is the player's data folder, made by the first save
+};
+
+// Zintok's folder in the player's data home, ending in '/': $XDG_DATA_HOME/zintok/, else
+// $HOME/.local/share/zintok/ (a variable that is unset, null, empty or relative does not count);
+// empty when neither gives an absolute path.
+std::string PlayerDataFolder(const char* xdgDataHome, const char* home);
+
+// The choice itself. appFolder is the executable's folder, ending in '/'. When that folder is the
+// player's to rewrite, the dictionary stays there. Otherwise saves go to the player's data folder,
+// and Load reads the player's file when anything lies at its name (so a broken one is reported,
+// never silently shadowed by the shipped list and then overwritten), else the shipped list.
+DictionaryLocation ChooseDictionaryLocation(const std::string& appFolder,
+                                            const std::string& fileName, bool appFolderIsPlayers,
+                                            const char* xdgDataHome, const char* home);
+
+// Whether this user may rewrite the dictionary in the folder as Save does: create and rename
+// files there, and, when the dictionary exists, write it (one made read-only is not ours to
+// replace, though the folder would let the rename through).
+bool CanRewriteDictionaryIn(const std::string& folder, const std::string& fileName);
+
+// The choice for this process: its environment, its rights on appFolder, and how it was built.
+DictionaryLocation LocateDictionary(const std::string& appFolder, const std::string& fileName);
+
+// Makes the player's data folder before a save, each missing part private to the player (0700),
+// and leaves folders that exist as they are. True when the save folder is there to write into.
+bool MakeSaveFolder(const DictionaryLocation& location);
