@@ -21,9 +21,9 @@ constexpr UINT MB_ICONMASK = 0x00F0;
 
 // Messages.
 constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_USER = 0x0400;

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/afxqt_p.h"
 #include "platform/afxwin.h"
 #include "resources/key_faces.h"
 #include "resources/program_resources.h"

@@ -1,0 +1,38 @@
+// The toolkit window of a dialog built from a template: it routes close requests and keys to
+// the dialog's handlers and ends its modal run.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+class CWnd;
+class QPushButton;
+
+class DialogWidget : public QDialog {
+public:
+    DialogWidget(CWnd* owner, QWidget* parent);
+    // Push buttons in template order, for Return and the mnemonic letters.
+    void registerPushButton(QPushButton* button, int id, bool isDefault);
+    // Ends the modal run with this result; before the run has started, it never starts.
+    void endModal(int result);
+    bool hasEnded() const { return m_ending; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    // The dialog's keyboard (dialog_keys.cpp).
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct PushButton {
+        QPushButton* widget;
+        int id;
+        bool isDefault;
+    };
+    CWnd* m_owner;
+    QList<PushButton> m_buttons;
+    bool m_ending = false;
+
+    void press(const PushButton& button);
+    const PushButton* mnemonicButton(QChar letter) const;
+};
