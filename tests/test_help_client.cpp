@@ -524,6 +524,10 @@ protected:
 };
 
 TEST_F(RuntimeDirectoryTest, PrivateRuntimeDirectoryIsUsed) {
+    Remember("DISPLAY"); // no display: the socket's name alone
+    Remember("WAYLAND_DISPLAY");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
     const QString runtime = m_dir.filePath(QStringLiteral("run"));
     ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
     ::setenv("XDG_RUNTIME_DIR", Local8(runtime).c_str(), 1);
