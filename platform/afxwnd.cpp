@@ -265,6 +265,8 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL /*bErase*/) {
         w->update(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
 }
 
+void CWnd::Invalidate(BOOL bErase) { InvalidateRect(nullptr, bErase); }
+
 void CWnd::SetFocus() {
     if (QWidget* w = AfxWidget(m_hWnd))
         w->setFocus(Qt::OtherFocusReason);
@@ -285,9 +287,9 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam != VK_SPACE)
                 return 0;
             // Delivered synchronously, as a sent message is: a button clicks before we return.
-            QKeyEvent event(message == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease,
+            QKeyEvent space(message == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease,
                             Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-            QCoreApplication::sendEvent(w, &event);
+            QCoreApplication::sendEvent(w, &space);
             return 0;
         }
         default:

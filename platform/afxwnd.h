@@ -31,7 +31,7 @@ public:
     void SetWindowText(const CString& text);
     void GetWindowText(CString& text) const;
     void InvalidateRect(const RECT* rect, BOOL bErase = TRUE);
-    void Invalidate(BOOL bErase = TRUE) { InvalidateRect(nullptr, bErase); }
+    void Invalidate(BOOL bErase = TRUE);
     void SetFocus();
     static CWnd* GetFocus();
 

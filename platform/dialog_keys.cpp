@@ -72,5 +72,5 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
             return;
         }
     }
-    QDialog::keyPressEvent(event);
+    event->ignore(); // no other key means anything to a dialog
 }

@@ -18,6 +18,8 @@ void DialogWidget::endModal(int result) {
     done(result);
 }
 
+bool DialogWidget::hasEnded() const { return m_ending; }
+
 void DialogWidget::closeEvent(QCloseEvent* event) {
     if (m_ending) {
         event->accept();

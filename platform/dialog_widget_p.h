@@ -15,7 +15,7 @@ public:
     void registerPushButton(QPushButton* button, int id, bool isDefault);
     // Ends the modal run with this result; before the run has started, it never starts.
     void endModal(int result);
-    bool hasEnded() const { return m_ending; }
+    bool hasEnded() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -38,6 +38,8 @@ KeyWidget::KeyWidget(QWidget* parent, int id) : QWidget(parent), m_id(id) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+bool KeyWidget::isPushed() const { return m_pushed; }
+
 void KeyWidget::animateClick() {
     if (!isEnabled() || !isVisible() || m_pushed)
         return;

@@ -9,7 +9,7 @@
 class KeyWidget : public QWidget {
 public:
     KeyWidget(QWidget* parent, int id);
-    bool isPushed() const { return m_pushed; }
+    bool isPushed() const;
     // A click asked for by an assistive tool: focus, the pressed face for a moment, one click.
     void animateClick();
 

@@ -8,3 +8,7 @@ zintok_test(test_platform SOURCES test_platform.cpp LIBS zintok_test_harness zin
 
 # The start-up sequence run whole, more than once in one process; it makes its own toolkit.
 zintok_test(test_startup SOURCES test_startup.cpp LIBS zintok_platform Qt6::Test)
+
+# The layers of the program's folders point one way: tools/check-layers lists them and fails on an
+# include up a layer, a cycle between files or folders, or Qt outside its place.
+add_test(NAME build.layers COMMAND ${ZINTOK_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tools/check-layers ${CMAKE_SOURCE_DIR})
