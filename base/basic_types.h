@@ -1,5 +1,4 @@
-// The old framework's basic types, shared by the word engine and the platform: 16-bit Booleans,
-// sized integers and strings. Plain C++, below every other folder.
+// The old framework's basic types below every folder: 16-bit Booleans, sized integers, strings.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +9,6 @@ using BOOL = int16_t; // 1 TRUE, 0 FALSE, as the original's 16-bit Booleans
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
-using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
 using UINT = unsigned int;

@@ -1,5 +1,4 @@
-// The strings the dictionary file shows and the file names it uses, by id; the program's string
-// table holds their texts.
+// The ids of the strings and file names the dictionary file uses; the string table has their texts.
 #pragma once
 
 constexpr unsigned IDS_DICT_FILE = 100;

@@ -1,5 +1,4 @@
-// zintok-help: the help viewer. One runs per user and display and serves every program that asks
-// over its socket.
+// zintok-help: the help viewer; one runs per user and display and serves every program that asks.
 #include <cstdio>
 #include <string>
 

@@ -1,7 +1,6 @@
 // The application object: its title, help file, main window and command table.
 #include "platform/afxapp.h"
 
-#include "platform/afxcursor.h"
 #include "platform/dialog_look_p.h"
 
 namespace {
@@ -27,8 +26,6 @@ void CWinApp::SetDialogBkColor(COLORREF clrCtlBk, COLORREF clrCtlText) {
     AfxSetDialogColors(clrCtlBk, clrCtlText);
 }
 
-void CWinApp::BeginWaitCursor() { ::BeginWaitCursor(); }
-void CWinApp::EndWaitCursor() { ::EndWaitCursor(); }
 HICON CWinApp::LoadIcon(const char* name) const { return name; }
 
 CWinApp* AfxGetApp() { return g_app; }

@@ -19,8 +19,6 @@ public:
 
     // Background and text colour of every dialog and message box from now on.
     void SetDialogBkColor(COLORREF clrCtlBk = RGB(192, 192, 192), COLORREF clrCtlText = RGB(0, 0, 0));
-    void BeginWaitCursor();
-    void EndWaitCursor();
     HICON LoadIcon(const char* name) const;
 
     CString m_pszAppName;      // the application title

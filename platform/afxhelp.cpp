@@ -101,7 +101,8 @@ public:
     ViewerLink(const ViewerLink&) = delete;
     ViewerLink& operator=(const ViewerLink&) = delete;
 
-    static std::unique_ptr<ViewerLink> Connect(const std::string& path, const QDeadlineTimer& deadline) {
+    static std::unique_ptr<ViewerLink> Connect(const std::string& path,
+                                               const QDeadlineTimer& deadline) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (path.empty() || path.size() >= sizeof address.sun_path)

@@ -26,7 +26,8 @@ protected:
                 g_escapeDown = false;
             }
         }
-        const Qt::KeyboardModifiers chord = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+        const Qt::KeyboardModifiers chord =
+            Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
         CWinApp* app = AfxGetApp();
         if (event->type() == QEvent::KeyPress && key->key() == Qt::Key_F1 && !key->isAutoRepeat() &&
             (key->modifiers() & chord) == 0 && app != nullptr && app->m_pMainWnd != nullptr) {

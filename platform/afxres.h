@@ -43,7 +43,6 @@ constexpr UINT ODS_FOCUS = 0x0010;
 // Virtual keys.
 constexpr int VK_SPACE = 0x20;
 constexpr int VK_ESCAPE = 0x1B;
-constexpr int VK_F1 = 0x70;
 
 // ShowWindow.
 constexpr int SW_HIDE = 0;

@@ -16,7 +16,6 @@ DWORD GetTickCount();
 class CTime {
 public:
     explicit CTime(time_t t) : m_time(t) {}
-    time_t GetTime() const { return m_time; }
     // strftime on the local time into 128 bytes; "" when that fails.
     CString Format(const char* format) const;
 
@@ -28,8 +27,8 @@ private:
 // 2^32 seconds, and the format's divisions truncate, so negative spans print their minus signs.
 class CTimeSpan {
 public:
-    explicit CTimeSpan(time_t seconds) : m_span(static_cast<int32_t>(static_cast<uint32_t>(seconds))) {}
-    int32_t GetTotalSeconds() const { return m_span; }
+    explicit CTimeSpan(time_t seconds)
+        : m_span(static_cast<int32_t>(static_cast<uint32_t>(seconds))) {}
     // %D days, %H hours of the day, %M minutes, %S seconds; any other character after % stands
     // for itself.
     CString Format(const char* format) const;

@@ -31,7 +31,8 @@ void AfxPrepareToolkit() {
     // Key faces and dialog units are pixel art: a screen scaled by a fraction (150 %) gets the
     // nearest whole number of device pixels per pixel, so no face pixel is smeared or drawn at
     // two sizes. QT_SCALE_FACTOR_ROUNDING_POLICY still lets the player choose otherwise.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
 
 void AfxInitFramework() {

@@ -1,5 +1,4 @@
-// Windows and their controls, addressed by id: texts, enabling, timers, messages, focus; and the
-// one way in from the toolkit to the window objects.
+// Windows and their controls by id, and the one way in from the toolkit to the window objects.
 #include "platform/afxwnd.h"
 
 #include <QAbstractButton>
@@ -201,7 +200,8 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
         WindowState* state = WindowState::Of(w);
         QWidget* focus = state->focusBeforeDisable;
         state->focusBeforeDisable = nullptr;
-        if (focus != nullptr && w->focusWidget() == nullptr && focus->isEnabled() && focus->isVisible())
+        if (focus != nullptr && w->focusWidget() == nullptr && focus->isEnabled() &&
+            focus->isVisible())
             focus->setFocus(Qt::OtherFocusReason);
     }
     return wasDisabled;
@@ -267,11 +267,6 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL /*bErase*/) {
 
 void CWnd::Invalidate(BOOL bErase) { InvalidateRect(nullptr, bErase); }
 
-void CWnd::SetFocus() {
-    if (QWidget* w = AfxWidget(m_hWnd))
-        w->setFocus(Qt::OtherFocusReason);
-}
-
 CWnd* CWnd::GetFocus() { return AfxWndFromWidget(QApplication::focusWidget()); }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -323,7 +318,8 @@ UINT CWnd::SetTimer(UINT nIDEvent, UINT nElapse, void (*)()) {
 
 BOOL CWnd::KillTimer(UINT nIDEvent) {
     QWidget* w = AfxWidget(m_hWnd);
-    return (w != nullptr && w->isWindow() && WindowState::Of(w)->KillTimer(nIDEvent)) ? TRUE : FALSE;
+    const bool killed = w != nullptr && w->isWindow() && WindowState::Of(w)->KillTimer(nIDEvent);
+    return killed ? TRUE : FALSE;
 }
 
 POINT AfxCenterPosition(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {

@@ -32,7 +32,6 @@ public:
     void GetWindowText(CString& text) const;
     void InvalidateRect(const RECT* rect, BOOL bErase = TRUE);
     void Invalidate(BOOL bErase = TRUE);
-    void SetFocus();
     static CWnd* GetFocus();
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);

@@ -1,5 +1,4 @@
-// Inside the platform: the toolkit widget behind each window handle, the one way in from the
-// toolkit to the window objects, and the messages the platform's own controls answer.
+// Inside the platform: widgets behind handles, the way in from the toolkit, control messages.
 #pragma once
 
 #include <functional>

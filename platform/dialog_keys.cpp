@@ -1,5 +1,4 @@
-// A dialog's keyboard: Escape, Return and the buttons' mnemonic letters. Every key a dialog
-// handles itself is decided here.
+// A dialog's keyboard: Escape, Return and the mnemonic letters; every key a dialog uses is here.
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -25,7 +24,8 @@ void DialogWidget::press(const PushButton& button) {
 
 const DialogWidget::PushButton* DialogWidget::mnemonicButton(QChar letter) const {
     for (const PushButton& b : m_buttons) {
-        if (MnemonicOf(b.widget->text()) == letter && b.widget->isEnabled() && b.widget->isVisible())
+        if (MnemonicOf(b.widget->text()) == letter && b.widget->isEnabled() &&
+            b.widget->isVisible())
             return &b;
     }
     return nullptr;

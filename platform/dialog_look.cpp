@@ -26,7 +26,8 @@ void AfxStyleTopLevel(QWidget* window) {
         palette.setColor(QPalette::Inactive, role, ToQColor(g_dialogBk));
         palette.setColor(QPalette::Disabled, role, ToQColor(g_dialogBk));
     }
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
         palette.setColor(QPalette::Active, role, ToQColor(g_dialogText));
         palette.setColor(QPalette::Inactive, role, ToQColor(g_dialogText));
     }

@@ -26,7 +26,8 @@ int CDialog::DoModal() {
         for (int i = 0; i < tmpl->itemCount; ++i) {
             const DLGITEMTEMPLATE& item = tmpl->items[i];
             QWidget* w = AfxWidget(m_controls[static_cast<size_t>(i)]);
-            if ((item.style & WS_TABSTOP) != 0 && w != nullptr && w->isEnabled() && !w->isHidden()) {
+            if ((item.style & WS_TABSTOP) != 0 && w != nullptr && w->isEnabled() &&
+                !w->isHidden()) {
                 w->setFocus(Qt::TabFocusReason);
                 break;
             }

@@ -1,5 +1,4 @@
-// The toolkit window of a dialog built from a template: it routes close requests and keys to
-// the dialog's handlers and ends its modal run.
+// The toolkit window of a dialog: close requests go to its handlers, and it ends its modal run.
 #pragma once
 
 #include <QDialog>

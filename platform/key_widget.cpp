@@ -1,5 +1,4 @@
-// The toolkit widget of an owner-drawn button (a key): tracks pressing, reports clicks and
-// double clicks to its dialog, and has its bitmap button draw it.
+// The toolkit widget of a key: tracks pressing, reports clicks, has its bitmap button draw it.
 #include "platform/key_widget_p.h"
 
 #include <QFocusEvent>
@@ -17,7 +16,8 @@ namespace {
 class PainterDC : public CDC {
 public:
     explicit PainterDC(QPainter& painter) : m_painter(painter) {}
-    void BitBlt(int x, int y, int width, int height, const CBitmap& bitmap, int srcX, int srcY) override {
+    void BitBlt(int x, int y, int width, int height, const CBitmap& bitmap, int srcX,
+                int srcY) override {
         const CPixelImage* image = bitmap.GetImage();
         if (image == nullptr)
             return;
@@ -70,8 +70,8 @@ void KeyWidget::setPushed(bool pushed) {
 }
 
 void KeyWidget::report(WORD code) {
-    AfxDispatch(AfxWndFromWidget(parentWidget()), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_id), code),
-                reinterpret_cast<LPARAM>(this));
+    AfxDispatch(AfxWndFromWidget(parentWidget()), WM_COMMAND,
+                MAKEWPARAM(static_cast<WORD>(m_id), code), reinterpret_cast<LPARAM>(this));
 }
 
 bool KeyWidget::event(QEvent* event) {

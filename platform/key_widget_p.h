@@ -1,5 +1,4 @@
-// The toolkit widget of an owner-drawn button (a key): tracks pressing, reports clicks and
-// double clicks to its dialog, and has its bitmap button draw it.
+// The toolkit widget of a key: tracks pressing, reports clicks, has its bitmap button draw it.
 #pragma once
 
 #include <QWidget>

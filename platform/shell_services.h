@@ -1,5 +1,4 @@
-// The shell services the rest of the program builds on: the executable's directory, formatting,
-// and the fatal-error exit back to the application's start-up routine.
+// The shell services: the executable's directory, formatting, the fatal-error exit.
 #pragma once
 
 #include "base/basic_types.h"

@@ -12,5 +12,6 @@ QImage AfxImageView(const CPixelImage& image) {
 
 void AfxNameFromImage(QWidget* control, const char* imageName) {
     const CString words = AfxDescribeImage(imageName);
-    control->setAccessibleName(QString::fromLatin1(words.data(), static_cast<qsizetype>(words.size())));
+    control->setAccessibleName(
+        QString::fromLatin1(words.data(), static_cast<qsizetype>(words.size())));
 }

@@ -11,4 +11,5 @@ zintok_test(test_startup SOURCES test_startup.cpp LIBS zintok_platform Qt6::Test
 
 # The layers of the program's folders point one way: tools/check-layers lists them and fails on an
 # include up a layer, a cycle between files or folders, or Qt outside its place.
-add_test(NAME build.layers COMMAND ${ZINTOK_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tools/check-layers ${CMAKE_SOURCE_DIR})
+add_test(NAME build.layers
+         COMMAND ${ZINTOK_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tools/check-layers ${CMAKE_SOURCE_DIR})

@@ -275,7 +275,8 @@ TEST_F(HelpClientTest, HelpOnASecondDisplayOpensAViewerThere) {
     const QString runtime = m_dir.filePath(QStringLiteral("run"));
     ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
     const char* saved[] = {std::getenv("XDG_RUNTIME_DIR"), std::getenv("DISPLAY")};
-    const std::string savedRuntime = saved[0] ? saved[0] : "", savedDisplay = saved[1] ? saved[1] : "";
+    const std::string savedRuntime = saved[0] ? saved[0] : "";
+    const std::string savedDisplay = saved[1] ? saved[1] : "";
     ::setenv("XDG_RUNTIME_DIR", Local(runtime).c_str(), 1);
     ::setenv("DISPLAY", ":91", 1);
     AfxSetHelpViewerForTesting(Local(QStringLiteral(ZINTOK_HELP_VIEWER)), "");
@@ -287,7 +288,8 @@ TEST_F(HelpClientTest, HelpOnASecondDisplayOpensAViewerThere) {
     environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":92"));
     other->setProcessEnvironment(environment);
     other->start(QStringLiteral(HELP_PROBE),
-                 {QStringLiteral(ZINTOK_HELP_VIEWER), QString(), QString::fromStdString(HelpPath())});
+                 {QStringLiteral(ZINTOK_HELP_VIEWER), QString(),
+                  QString::fromStdString(HelpPath())});
     ASSERT_TRUE(other->waitForStarted());
     EXPECT_EQ(Tell(other, "show"), "1");
 
@@ -305,7 +307,8 @@ TEST_F(HelpClientTest, HelpOnASecondDisplayOpensAViewerThere) {
     AfxCallHelpViewer(HelpPath(), HELP_QUIT, 0);
     for (const QString& name : sockets)
         StopViewer(QDir(runtime).filePath(name));
-    for (const auto& [name, value] : {std::pair{"XDG_RUNTIME_DIR", savedRuntime}, {"DISPLAY", savedDisplay}}) {
+    for (const auto& [name, value] :
+         {std::pair{"XDG_RUNTIME_DIR", savedRuntime}, {"DISPLAY", savedDisplay}}) {
         if (value.empty())
             ::unsetenv(name);
         else
@@ -440,7 +443,7 @@ TEST_F(ViewerRequestTest, SilentClientsNeitherBlockTheGamesHelpNorStay) {
     EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
     EXPECT_TRUE(WaitUntil(
         [&] {
-            return std::all_of(silent.begin(), silent.end(), [](int fd) { return ClosedByPeer(fd); });
+            return std::all_of(silent.begin(), silent.end(), ClosedByPeer);
         },
         15000))
         << "a client that says nothing is let go";
@@ -553,7 +556,8 @@ TEST_F(RuntimeDirectoryTest, EveryDisplayHasASocketOfItsOwn) {
     std::set<std::string> paths;
     for (const auto& d : displays) {
         SCOPED_TRACE(std::string(d.x11 ? d.x11 : "-") + " " + (d.wayland ? d.wayland : "-"));
-        for (const auto& [name, value] : {std::pair{"DISPLAY", d.x11}, {"WAYLAND_DISPLAY", d.wayland}}) {
+        for (const auto& [name, value] :
+             {std::pair{"DISPLAY", d.x11}, {"WAYLAND_DISPLAY", d.wayland}}) {
             if (value)
                 ::setenv(name, value, 1);
             else
@@ -563,7 +567,7 @@ TEST_F(RuntimeDirectoryTest, EveryDisplayHasASocketOfItsOwn) {
         ASSERT_TRUE(help_channel::DefaultSocketPath(path, error)) << error;
         ASSERT_TRUE(help_channel::DefaultSocketPath(again, error)) << error;
         EXPECT_EQ(path, again);
-        EXPECT_EQ(path.rfind('/'), Local8(runtime).size()) << path << ": directly in the runtime folder";
+        EXPECT_EQ(path.rfind('/'), Local8(runtime).size()) << path << ": not in the runtime folder";
         EXPECT_TRUE(paths.insert(path).second) << path << " is shared with another display";
     }
 }

@@ -489,7 +489,7 @@ TEST_F(PlatformTest, EnabledIsTheControlsOwnFlagWhateverItsWindow) {
     RunModal(dlg, [&] {
         CWnd* press = dlg.GetDlgItem(IDC_PRESS);
         dlg.EnableWindow(FALSE);
-        EXPECT_TRUE(press->IsWindowEnabled()) << "a control of a disabled window keeps its own flag";
+        EXPECT_TRUE(press->IsWindowEnabled()) << "a control of a disabled window keeps its flag";
         EXPECT_FALSE(press->EnableWindow(FALSE)) << "it was enabled";
         EXPECT_FALSE(press->IsWindowEnabled());
         EXPECT_TRUE(press->EnableWindow(TRUE)) << "it was disabled";
@@ -542,8 +542,8 @@ TEST_F(PlatformTest, OutOfMemoryInAHandlerShowsItsBoxAndReturnsToStartUp) {
         throw std::bad_alloc();
         ranOn = true;
     };
-    EXPECT_THROW(RunModal(dlg, [&] { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS, BN_CLICKED)); }),
-                 CReturnToStartup);
+    const auto press = [&] { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS, BN_CLICKED)); };
+    EXPECT_THROW(RunModal(dlg, press), CReturnToStartup);
     EXPECT_FALSE(ranOn);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Out of memory.");
@@ -556,8 +556,10 @@ TEST_F(PlatformTest, OutOfMemoryInAHandlerShowsItsBoxAndReturnsToStartUp) {
 TEST_F(PlatformTest, HelpFromAViewerThatNeverAnswersFailsSoonAndTheWindowGoesOn) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const std::string socketPath = QFile::encodeName(dir.filePath(QStringLiteral("viewer"))).toStdString();
+    ASSERT_TRUE(
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const std::string socketPath =
+        QFile::encodeName(dir.filePath(QStringLiteral("viewer"))).toStdString();
     const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -568,7 +570,8 @@ TEST_F(PlatformTest, HelpFromAViewerThatNeverAnswersFailsSoonAndTheWindowGoesOn)
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
     help.write("<p>help</p>");
     help.close();
-    app.m_pszHelpFilePath = QFile::encodeName(dir.filePath(QStringLiteral("test.HLP"))).toStdString();
+    app.m_pszHelpFilePath =
+        QFile::encodeName(dir.filePath(QStringLiteral("test.HLP"))).toStdString();
     AfxSetHelpViewerForTesting("/bin/false", socketPath);
 
     struct PaintCounter : QObject {

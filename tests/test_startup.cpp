@@ -1,6 +1,4 @@
-// The framework's whole start-up sequence, run more than once in one process: each run has its
-// own toolkit, the key filter serves every one of them, and a handler that runs out of memory
-// ends the program with its box and exit code 0.
+// The start-up sequence run twice in one process: F1 in each toolkit; out of memory ends at 0.
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -17,7 +15,8 @@ constexpr UINT IDS_OUT_OF_MEMORY = 105;
 const DLGITEMTEMPLATE kItems[] = {
     {ControlKind::PushButton, IDC_GO, 5, 5, 30, 14, "&Go", WS_VISIBLE | WS_TABSTOP},
 };
-const DLGTEMPLATE kRun = {"Run", "System", 8, 0, 0, 60, 30, WS_POPUP | WS_VISIBLE | WS_CAPTION, kItems, 1};
+const DLGTEMPLATE kRun = {"Run", "System", 8, 0, 0, 60, 30,
+                         WS_POPUP | WS_VISIBLE | WS_CAPTION, kItems, 1};
 
 const char* FindString(UINT id) {
     return id == 0xE000 ? "Startup" : id == IDS_OUT_OF_MEMORY ? "Out of memory." : nullptr;

@@ -60,5 +60,6 @@ TEST(ClockFormat, TimesAfter2038KeepTheirDateAndSpansTheir32BitArithmetic) {
     EXPECT_EQ(CTime(last32BitSecond + 1).Format("%Y-%m-%d %H:%M:%S"), "2038-01-19 03:14:08");
     EXPECT_EQ(CTime(time_t{4102444800}).Format("%Y %I:%M:%S"), "2100 12:00:00");
     // A span across the old limit is the plain difference, as it was in 32 bits.
-    EXPECT_EQ(CTimeSpan((last32BitSecond + 70) - (last32BitSecond - 5)).Format("%H:%M:%S"), "00:01:15");
+    const time_t span = (last32BitSecond + 70) - (last32BitSecond - 5);
+    EXPECT_EQ(CTimeSpan(span).Format("%H:%M:%S"), "00:01:15");
 }
