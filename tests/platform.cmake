@@ -1,5 +1,4 @@
-# The platform layer: time formats, the window machinery on a small test template, the whole start-up
-# sequence, and the layers of the program's folders.
+# The platform: time formats, windows on a small test template, the start-up sequence, the layers.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 add_library(zintok_test_harness STATIC harness/qt_main.cpp harness/modal_script.cpp)
 target_link_libraries(zintok_test_harness PUBLIC zintok_platform Qt6::Test GTest::gtest)
