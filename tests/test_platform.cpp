@@ -276,12 +276,19 @@ TEST_F(PlatformTest, DisablingTheFocusedButtonLeavesTheFocusWithTheDialog) {
     });
 }
 
-TEST_F(PlatformTest, MnemonicLetterPressesItsButton) {
+// One way only: the dialog's own, at once; the toolkit's shortcut would click 100 ms later.
+TEST_F(PlatformTest, MnemonicLetterPressesItsButtonAtOnce) {
     RunModal(dlg, [&] {
         QTest::keyClick(Key(0), Qt::Key_P);
         EXPECT_EQ(events.presses, 1);
         QTest::keyClick(WidgetOf(&dlg), Qt::Key_P, Qt::AltModifier);
-        EXPECT_TRUE(WaitFor([&] { return events.presses == 2; }));
+        EXPECT_EQ(events.presses, 2);
+        // A new text brings its own letter, on the same one way.
+        dlg.GetDlgItem(IDC_PRESS)->SetWindowText("P&ush");
+        QTest::keyClick(WidgetOf(&dlg), Qt::Key_U, Qt::AltModifier);
+        EXPECT_EQ(events.presses, 3);
+        QTest::keyClick(WidgetOf(&dlg), Qt::Key_P, Qt::AltModifier);
+        EXPECT_EQ(events.presses, 3) << "its old letter is gone";
     });
 }
 
