@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/shell_services.h"
-#include "resources/resource.h"
 #include "dictionary/dictionary_location.h"
+#include "dictionary/dictionary_strings.h"
 #include "dictionary/word_dictionary.h"
-#include "platform/afxapp.h"
+#include "platform/afxcursor.h"
 #include "platform/afxmsgbox.h"
 #include "platform/afxresource.h"
 #include "platform/afxwnd.h"
+#include "platform/shell_services.h"
 
 namespace {
 TemporaryFileCloser g_closeTemporaryFile = nullptr;

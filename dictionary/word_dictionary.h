@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 
-#include "platform/afxtypes.h"
+#include "base/basic_types.h"
 
 class CWordDictionary {
 public:

@@ -1,7 +1,7 @@
 // The word rule that decides what is a playable word, and the hash that spreads words over buckets.
 #pragma once
 
-#include "platform/afxtypes.h"
+#include "base/basic_types.h"
 
 constexpr int WORD_MIN_LENGTH = 6;
 constexpr int WORD_MAX_LENGTH = 10;

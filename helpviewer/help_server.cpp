@@ -1,12 +1,12 @@
 // The help viewer's socket: answers request lines and counts the programs that hold the viewer.
 #include "helpviewer/help_server.h"
 
-#include <cstdio>
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocalSocket>
+#include <QTimer>
 
+#include "helpviewer/help_log.h"
 #include "helpviewer/show_request.h"
 #include "platform/help_channel.h"
 
@@ -14,10 +14,10 @@ namespace {
 
 constexpr std::size_t kMaxClients = 32;
 constexpr int kMaxReasonChars = 200;
-
-void Log(const QString& text) {
-    std::fprintf(stderr, "zintok-help: %s\n", text.toLocal8Bit().constData());
-}
+// Every program sends its request as soon as it has connected.
+constexpr int kSilentMs = 3000;
+// Answers a client has not read yet, beyond what the system holds for it: a few hundred answers.
+constexpr qint64 kMaxUnreadBytes = 64 * 1024;
 
 // A request as it may be printed: its start, with control bytes shown as escapes.
 QString Printable(const QByteArray& line) {
@@ -50,6 +50,7 @@ bool HasControlBytes(const QByteArray& line) {
 } // namespace
 
 HelpServer::HelpServer(HelpDisplay& display) : m_display(display) {
+    m_clock.start();
     QObject::connect(&m_server, &QLocalServer::newConnection, &m_server,
                      [this] { OnNewConnection(); });
 }
@@ -102,20 +103,28 @@ void HelpServer::OnNewConnection() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         // The socket's mode is the first guard, the system's word on the peer the second.
         if (!help_channel::PeerIsThisUser(static_cast<int>(socket->socketDescriptor()))) {
-            Log(QStringLiteral("refused a connection from another user"));
+            HelpLog(QStringLiteral("refused a connection from another user"));
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        if (m_clients.size() >= kMaxClients) {
-            Log(QStringLiteral("refused a connection: too many clients"));
+        if (m_clients.size() >= kMaxClients && !DropLongestSilent()) {
+            HelpLog(QStringLiteral("refused a connection: too many clients"));
             socket->write("ERR busy\n");
             socket->flush();
             socket->disconnectFromServer();
             socket->deleteLater();
             continue;
         }
-        m_clients[socket];
+        Client& client = m_clients[socket];
+        client.heardAt = m_clock.elapsed();
+        client.idle = new QTimer(socket);
+        client.idle->setSingleShot(true);
+        client.idle->setInterval(kSilentMs);
+        QObject::connect(client.idle, &QTimer::timeout, &m_server, [this, socket] {
+            Drop(socket, QStringLiteral("closed a connection that said nothing"));
+        });
+        client.idle->start();
         QObject::connect(socket, &QLocalSocket::readyRead, &m_server,
                          [this, socket] { OnReadyRead(socket); });
         // Queued, so that a connection never vanishes while its requests are being answered.
@@ -131,12 +140,14 @@ void HelpServer::OnNewConnection() {
 void HelpServer::OnReadyRead(QLocalSocket* socket) {
     const int holdersBefore = Holders();
     const auto max = static_cast<qsizetype>(help_channel::kMaxLineBytes);
-    while (socket->bytesAvailable() > 0) {
+    bool unread = false;
+    while (socket->bytesAvailable() > 0 && !unread) {
         auto found = m_clients.find(socket);
         if (found == m_clients.end()) {
             break;
         }
         Client& client = found->second;
+        client.heardAt = m_clock.elapsed();
         client.pending += socket->read(max);
         QByteArray replies;
         for (;;) {
@@ -163,7 +174,17 @@ void HelpServer::OnReadyRead(QLocalSocket* socket) {
         if (!replies.isEmpty()) {
             socket->write(replies);
             socket->flush();
+            unread = socket->bytesToWrite() > kMaxUnreadBytes;
         }
+        if (client.holds) {
+            client.idle->stop();
+        } else {
+            client.idle->start();
+        }
+    }
+    if (unread) {
+        Drop(socket, QStringLiteral("cut off a connection that does not read its answers"));
+        return; // the drop has looked after the holders
     }
     AfterRelease(holdersBefore);
 }
@@ -175,8 +196,39 @@ void HelpServer::OnDisconnected(QLocalSocket* socket) {
     AfterRelease(holdersBefore);
 }
 
+void HelpServer::Drop(QLocalSocket* socket, const QString& why) {
+    const auto found = m_clients.find(socket);
+    if (found == m_clients.end()) {
+        return;
+    }
+    HelpLog(why);
+    found->second.idle->stop();
+    const int holdersBefore = Holders();
+    m_clients.erase(found);
+    QObject::disconnect(socket, nullptr, &m_server, nullptr);
+    socket->abort();
+    socket->deleteLater();
+    AfterRelease(holdersBefore);
+}
+
+bool HelpServer::DropLongestSilent() {
+    QLocalSocket* quietest = nullptr;
+    qint64 heardAt = 0;
+    for (const auto& [socket, client] : m_clients) {
+        if (!client.holds && (quietest == nullptr || client.heardAt < heardAt)) {
+            quietest = socket;
+            heardAt = client.heardAt;
+        }
+    }
+    if (quietest == nullptr) {
+        return false;
+    }
+    Drop(quietest, QStringLiteral("let a client that holds nothing go to make room"));
+    return true;
+}
+
 QByteArray HelpServer::Refuse(const QString& reason, const QByteArray& line) const {
-    Log(QStringLiteral("refused \"%1\": %2").arg(Printable(line), reason));
+    HelpLog(QStringLiteral("refused \"%1\": %2").arg(Printable(line), reason));
     return "ERR " + reason.left(kMaxReasonChars).toUtf8() + '\n';
 }
 

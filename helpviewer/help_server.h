@@ -5,12 +5,14 @@
 #include <map>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QString>
 
 #include "helpviewer/help_display.h"
 
 class QLocalSocket;
+class QTimer;
 
 // Requests, one line each, every one answered by one line "OK ..." or "ERR <reason>":
 //   SHOW <absolute path>   show the help file's contents; the connection now holds the viewer
@@ -20,7 +22,9 @@ class QLocalSocket;
 //   RELEASE                the connection no longer holds the viewer
 //   STATUS                 "OK pid=<pid> holders=<n> shown=<0|1> file=<path>"
 // A connection that closes counts as released. When the last holder lets go, the unheld handler
-// runs (the viewer then quits).
+// runs (the viewer then quits). A connection that holds nothing and says nothing for a few
+// seconds is closed, and makes room at once for a newcomer when every place is taken; one that
+// does not read its answers is cut off once they pile up. Neither can keep a program from help.
 class HelpServer {
 public:
     explicit HelpServer(HelpDisplay& display);
@@ -44,17 +48,24 @@ private:
         QByteArray pending;    // bytes of an unfinished line
         bool holds = false;    // has shown help and not released it
         bool skipping = false; // inside an oversized line that was already refused
+        QTimer* idle = nullptr; // runs while the client holds nothing; owned by its socket
+        qint64 heardAt = 0;    // when it last sent something, on the server's clock
     };
 
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket);
     void OnDisconnected(QLocalSocket* socket);
+    // Closes the connection at once; what it held is released.
+    void Drop(QLocalSocket* socket, const QString& why);
+    // Lets go of the silent client heard from longest ago; false when every client holds.
+    bool DropLongestSilent();
     QByteArray Answer(Client& client, const QByteArray& line);
     QByteArray Refuse(const QString& reason, const QByteArray& line) const;
     void AfterRelease(int holdersBefore);
 
     HelpDisplay& m_display;
     QLocalServer m_server;
+    QElapsedTimer m_clock;
     std::map<QLocalSocket*, Client> m_clients;
     bool m_windowHolds = false;
     std::function<void()> m_unheld;

@@ -1,5 +1,4 @@
-// zintok-help: the help viewer. One runs per user and serves every program that asks over its
-// socket.
+// zintok-help: the help viewer; one runs per user and display and serves every program that asks.
 #include <cstdio>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "helpviewer/help_log.h"
 #include "helpviewer/help_server.h"
 #include "helpviewer/help_window.h"
 #include "platform/help_channel.h"
@@ -28,10 +28,6 @@ struct Options {
     QString file;
 };
 
-void Complain(const QString& text) {
-    std::fprintf(stderr, "zintok-help: %s\n", text.toLocal8Bit().constData());
-}
-
 bool ParseArguments(const QStringList& arguments, Options& options) {
     for (int i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
@@ -46,24 +42,15 @@ bool ParseArguments(const QStringList& arguments, Options& options) {
     return true;
 }
 
+// The socket that the game's help client uses for this user and display, or the one asked for.
 bool ResolveSocketPath(Options& options) {
-    std::string error;
-    if (options.socketPath.isEmpty()) {
-        std::string path;
-        if (!help_channel::DefaultSocketPath(path, error)) {
-            Complain(QString::fromStdString(error));
-            return false;
-        }
-        options.socketPath = QFile::decodeName(path.c_str());
-    }
-    const QFileInfo socket(options.socketPath);
-    if (!socket.isAbsolute() ||
-        !help_channel::IsPrivateDirectory(QFile::encodeName(socket.absolutePath()).toStdString(),
-                                          error)) {
-        Complain(QStringLiteral("unsafe socket place %1: %2")
-                     .arg(options.socketPath, QString::fromStdString(error)));
+    std::string path, error;
+    if (!help_channel::ResolveSocketPath(QFile::encodeName(options.socketPath).toStdString(), path,
+                                         error)) {
+        HelpLog(QString::fromLocal8Bit(error.c_str()));
         return false;
     }
+    options.socketPath = QFile::decodeName(path.c_str());
     return true;
 }
 
@@ -76,19 +63,19 @@ int HandOver(QLocalSocket& viewer, const QString& file) {
     viewer.write(request);
     while (viewer.bytesToWrite() > 0) {
         if (!viewer.waitForBytesWritten(kHandOverMs)) {
-            Complain(QStringLiteral("the running viewer did not take the request"));
+            HelpLog(QStringLiteral("the running viewer did not take the request"));
             return 1;
         }
     }
     while (!viewer.canReadLine()) {
         if (!viewer.waitForReadyRead(kHandOverMs)) {
-            Complain(QStringLiteral("the running viewer did not answer"));
+            HelpLog(QStringLiteral("the running viewer did not answer"));
             return 1;
         }
     }
     const QByteArray answer = viewer.readLine(help_channel::kMaxLineBytes).trimmed();
     if (answer != "OK") {
-        Complain(QStringLiteral("%1: %2").arg(file, QString::fromUtf8(answer)));
+        HelpLog(QStringLiteral("%1: %2").arg(file, QString::fromUtf8(answer)));
         return 1;
     }
     return 0;
@@ -116,7 +103,7 @@ int main(int argc, char* argv[]) {
         // Only one viewer at a time decides whether a viewer already runs.
         QLockFile lock(options.socketPath + QStringLiteral(".lock"));
         if (!lock.tryLock(kLockWaitMs)) {
-            Complain(QStringLiteral("cannot lock %1").arg(lock.fileName()));
+            HelpLog(QStringLiteral("cannot lock %1").arg(lock.fileName()));
             return 1;
         }
         QLocalSocket running;
@@ -127,7 +114,7 @@ int main(int argc, char* argv[]) {
         QLocalServer::removeServer(options.socketPath); // left behind by a viewer that crashed
         QString error;
         if (!server.Listen(options.socketPath, error)) {
-            Complain(QStringLiteral("cannot listen on %1: %2").arg(options.socketPath, error));
+            HelpLog(QStringLiteral("cannot listen on %1: %2").arg(options.socketPath, error));
             return 1;
         }
     }
@@ -142,7 +129,7 @@ int main(int argc, char* argv[]) {
     if (!options.file.isEmpty()) {
         QString error;
         if (!window.ShowContents(options.file, error)) {
-            Complain(QStringLiteral("%1: %2").arg(options.file, error));
+            HelpLog(QStringLiteral("%1: %2").arg(options.file, error));
             return 1;
         }
         server.HoldForWindow();

@@ -1,9 +1,10 @@
-// What screen readers learn of the controls the toolkit cannot describe alone: keys and icons.
+// What screen readers learn of the keys, which the toolkit cannot describe alone.
+#include "platform/afxaccessible_p.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 
-#include "platform/afxqt_p.h"
-#include "platform/afxresource.h"
+#include "platform/key_widget_p.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ public:
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
-        s.pressed = key()->isDown();
+        s.pressed = key()->isPushed();
         return s;
     }
 
@@ -54,10 +55,4 @@ void AfxInstallAccessibility() {
         return true;
     }();
     (void)installed;
-}
-
-void AfxNameFromImage(QWidget* control, const QString& imageName) {
-    const CString words = AfxDescribeImage(imageName.toLatin1().constData());
-    control->setAccessibleName(
-        QString::fromLatin1(words.data(), static_cast<qsizetype>(words.size())));
 }

@@ -1,10 +1,10 @@
-// The application object and its start-up sequence, the fatal-error return, keys and cursors.
+// The application object: its title, help file, main window and command table.
 #pragma once
 
-#include "platform/afxwnd.h"
+#include "platform/afxmsgmap.h"
+#include "platform/shell_services.h"
 
-// Thrown by the fatal-error exit; only the application's start-up routine catches it.
-struct CReturnToStartup {};
+class CWnd;
 
 class CWinApp : public CCmdTarget {
 public:
@@ -14,12 +14,11 @@ public:
     virtual BOOL InitApplication();
     virtual BOOL InitInstance();
     virtual int ExitInstance();
+    // The help request of the main window, with the same values.
     virtual void WinHelp(DWORD dwData, UINT nCmd);
 
     // Background and text colour of every dialog and message box from now on.
     void SetDialogBkColor(COLORREF clrCtlBk = RGB(192, 192, 192), COLORREF clrCtlText = RGB(0, 0, 0));
-    void BeginWaitCursor();
-    void EndWaitCursor();
     HICON LoadIcon(const char* name) const;
 
     CString m_pszAppName;      // the application title
@@ -27,32 +26,8 @@ public:
     CWnd* m_pMainWnd = nullptr;
 };
 
+// The one application object, or nullptr before it is built.
 CWinApp* AfxGetApp();
-
-// The framework's start-up sequence; returns the process exit code.
-int AfxWinMain(int argc, char** argv);
-// What the start-up sequence tells the toolkit before the toolkit starts (screen scaling).
-void AfxPrepareToolkit();
-// Its initialisation step alone (title, help path, look, key filter), for a toolkit that
-// already runs, as in tests.
-void AfxInitFramework();
 
 // The help file path for an executable path: its extension replaced by, or else followed by, ".HLP".
 CString AfxHelpPathFor(const CString& modulePath);
-
-// Bit 0x8000: the key is down now; bit 0x0001: it was pressed since the previous query.
-int16_t GetAsyncKeyState(int vKey);
-
-// The wait cursor shows while at least one request is open.
-void BeginWaitCursor();
-void EndWaitCursor();
-int AfxGetWaitCursorCount();
-
-// Dialog colours as SetDialogBkColor left them.
-COLORREF AfxGetDialogBkColor();
-COLORREF AfxGetDialogTextColor();
-
-// Ends every capture and pressed state, before another program takes over.
-void AfxCancelMode();
-// The most recently active popup of the main window: an open dialog above it, or itself.
-CWnd* AfxGetLastActivePopup(CWnd* pMainWnd);

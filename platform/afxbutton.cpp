@@ -1,35 +1,14 @@
 // Bitmaps, the drawing surface, and the bitmap button that paints one of four faces by state.
-#include <QFocusEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QTimer>
-
 #include "platform/afxbutton.h"
-#include "platform/afxqt_p.h"
+
+#include <QWidget>
+
+#include "platform/afxwnd_p.h"
+#include "platform/toolkit_image_p.h"
 
 namespace {
 int g_liveBitmaps = 0;
-
-class PainterDC : public CDC {
-public:
-    explicit PainterDC(QPainter& painter) : m_painter(painter) {}
-    void BitBlt(int x, int y, int width, int height, const CBitmap& bitmap, int srcX, int srcY) override {
-        const CPixelImage* image = bitmap.GetImage();
-        if (image == nullptr)
-            return;
-        const QImage q(reinterpret_cast<const uchar*>(image->argb.data()), image->width,
-                       image->height, QImage::Format_ARGB32);
-        // Whole-pixel copy; on a scaled screen every face pixel becomes a sharp block.
-        m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        m_painter.setCompositionMode(QPainter::CompositionMode_Source);
-        m_painter.drawImage(QRect(x, y, width, height), q, QRect(srcX, srcY, width, height));
-    }
-
-private:
-    QPainter& m_painter;
-};
-} // namespace
+}
 
 // ---- CBitmap ------------------------------------------------------------------------------
 
@@ -82,7 +61,7 @@ BOOL CBitmapButton::LoadBitmaps(const char* up, const char* down, const char* fo
     const BOOL upLoaded = m_bitmap.LoadBitmap(up);
     // Screen readers hear what the key shows, as its up face's resource describes it.
     if (QWidget* w = AfxWidget(m_hWnd))
-        AfxNameFromImage(w, QString::fromLatin1(m_bitmap.GetName().c_str()));
+        AfxNameFromImage(w, m_bitmap.GetName().c_str());
     if (!upLoaded)
         return FALSE;
     BOOL allLoaded = TRUE;
@@ -113,138 +92,4 @@ void CBitmapButton::DrawItem(DRAWITEMSTRUCT* lpDIS) {
         return;
     const RECT& r = lpDIS->rcItem;
     lpDIS->pDC->BitBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, *face, 0, 0);
-}
-
-void AfxDrawOwnerDrawn(CWnd* control, DRAWITEMSTRUCT* request) { AfxDispatchDraw(control, request); }
-
-// ---- KeyWidget ----------------------------------------------------------------------------
-
-KeyWidget::KeyWidget(QWidget* parent, int id) : QWidget(parent), m_id(id) {
-    AfxInstallAccessibility();
-    setFocusPolicy(Qt::ClickFocus); // takes the focus when clicked, but is no tab stop
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void KeyWidget::animateClick() {
-    if (!isEnabled() || !isVisible() || m_down)
-        return;
-    setFocus(Qt::OtherFocusReason);
-    setDown(true);
-    // Released later, as a button pressed this way is; disabling the key meanwhile cancels it.
-    QTimer::singleShot(100, this, [this] {
-        if (m_mouseTracking || m_spaceDown)
-            return; // the mouse or the space bar took the key over: theirs is the click
-        const bool clicked = m_down && isEnabled();
-        setDown(false);
-        if (clicked)
-            notify(BN_CLICKED);
-    });
-}
-
-void KeyWidget::cancelMode() {
-    m_mouseTracking = false;
-    m_spaceDown = false;
-    setDown(false);
-}
-
-void KeyWidget::setDown(bool down) {
-    if (m_down == down)
-        return;
-    m_down = down;
-    update();
-}
-
-void KeyWidget::notify(WORD code) {
-    CWnd* parent = AfxWndFromWidget(parentWidget());
-    AfxDispatch(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_id), code),
-                reinterpret_cast<LPARAM>(this));
-}
-
-void KeyWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    PainterDC dc(painter);
-    DRAWITEMSTRUCT request{};
-    request.CtlID = static_cast<UINT>(m_id);
-    request.itemState = (m_down ? ODS_SELECTED : 0u) | (hasFocus() ? ODS_FOCUS : 0u) |
-                        (isEnabled() ? 0u : ODS_DISABLED);
-    request.pDC = &dc;
-    request.rcItem = {0, 0, width(), height()};
-    AfxDispatchDraw(AfxWndFromWidget(this), &request);
-}
-
-void KeyWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_mouseTracking = true;
-    m_swallowRelease = false;
-    setDown(true);
-}
-
-void KeyWidget::mouseMoveEvent(QMouseEvent* event) {
-    if (m_mouseTracking)
-        setDown(rect().contains(event->position().toPoint()));
-}
-
-void KeyWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !m_mouseTracking)
-        return;
-    m_mouseTracking = false;
-    const bool clicked = m_down && !m_swallowRelease;
-    m_swallowRelease = false;
-    setDown(false);
-    if (clicked)
-        notify(BN_CLICKED);
-}
-
-void KeyWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
-        return;
-    // The second press of a double click reports itself and nothing else: no second click.
-    m_mouseTracking = true;
-    m_swallowRelease = true;
-    notify(BN_DOUBLECLICKED);
-}
-
-void KeyWidget::keyPressEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier) {
-        event->ignore();
-        return;
-    }
-    if (!event->isAutoRepeat()) {
-        m_spaceDown = true;
-        setDown(true);
-    }
-}
-
-void KeyWidget::keyReleaseEvent(QKeyEvent* event) {
-    if (event->key() != Qt::Key_Space) {
-        event->ignore();
-        return;
-    }
-    if (event->isAutoRepeat() || !m_spaceDown)
-        return;
-    m_spaceDown = false;
-    setDown(false);
-    notify(BN_CLICKED);
-}
-
-void KeyWidget::focusInEvent(QFocusEvent*) { update(); }
-
-void KeyWidget::focusOutEvent(QFocusEvent*) {
-    // Losing the focus while held ends the press without a click.
-    m_spaceDown = false;
-    if (!m_mouseTracking)
-        setDown(false);
-    update();
-}
-
-void KeyWidget::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange) {
-        if (!isEnabled())
-            cancelMode();
-        update();
-    }
-    QWidget::changeEvent(event);
 }

@@ -60,6 +60,3 @@ public:
     CBitmap m_bitmapFocus;    // focus
     CBitmap m_bitmapDisabled; // disabled
 };
-
-// Paints the owner-drawn control through its handle's DrawItem; used by the toolkit side.
-void AfxDrawOwnerDrawn(CWnd* control, DRAWITEMSTRUCT* request);

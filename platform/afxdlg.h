@@ -1,4 +1,4 @@
-// Modal dialogs built from templates, with the platform dialog's default OK and Cancel.
+// Dialogs built from templates, with the platform dialog's default OK, Cancel and close.
 #pragma once
 
 #include <memory>
@@ -13,28 +13,25 @@ public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     ~CDialog() override;
 
-    // Creates the window from the template, initialises it and runs it until EndDialog.
+    // Creates the window from the template, initialises it and runs it until EndDialog
+    // (dialog_run.cpp). Ended while it initialises, it returns at once and is never shown.
     int DoModal();
     void EndDialog(int nResult);
 
     virtual BOOL OnInitDialog();
     virtual void OnOK();
     virtual void OnCancel();
+    // A close request (close box, Alt+F4) is the cancel command unless the dialog maps its own.
+    void OnClose();
 
     UINT GetTemplateId() const { return m_nIDTemplate; }
 
     DECLARE_MESSAGE_MAP()
 
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
 private:
-    friend class CWnd;
     UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
-    // Handles for the controls, by id; a subclassing object replaces the plain handle.
-    std::map<int, CWnd*> m_items;
+    // Handles for the controls that no object takes over; they live as long as the window.
     std::vector<std::unique_ptr<CWnd>> m_plainItems;
     std::vector<HWND> m_controls; // in template order
 

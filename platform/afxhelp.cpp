@@ -3,34 +3,41 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 
+#include "platform/afxmodule.h"
 #include "platform/afxres.h"
 #include "platform/help_channel.h"
 
 namespace {
 
-constexpr int kDefaultTimeoutMs = 5000;
+constexpr int kAnswerMs = 1000;
+constexpr int kStartMs = 5000;
 constexpr int kRetryPauseMs = 20;
 const char* const kViewerName = "zintok-help";
 
 struct HelpSettings {
     CString viewerPath;
     CString socketPath;
-    int timeoutMs = kDefaultTimeoutMs;
+    int answerMs = kAnswerMs;
+    int startMs = kStartMs;
 };
 
 HelpSettings& Settings() {
@@ -43,6 +50,47 @@ int Remaining(const QDeadlineTimer& deadline) {
     return ms < 0 ? 0 : static_cast<int>(ms);
 }
 
+// The program's own event loop runs while help waits, so its windows paint and their timers
+// tick; the player's input waits until the answer is in. Without a running toolkit (a helper
+// program), the wait simply blocks.
+bool ToolkitRunsHere() {
+    return QCoreApplication::instance() != nullptr &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+// Waits at most timeoutMs for the descriptor to be ready; false when the time ran out.
+bool WaitReady(int fd, QSocketNotifier::Type type, int timeoutMs) {
+    if (!ToolkitRunsHere()) {
+        pollfd p{fd, static_cast<short>(type == QSocketNotifier::Read ? POLLIN : POLLOUT), 0};
+        int r;
+        do {
+            r = ::poll(&p, 1, timeoutMs);
+        } while (r < 0 && errno == EINTR);
+        return r > 0;
+    }
+    QEventLoop loop;
+    bool ready = false;
+    QSocketNotifier notifier(static_cast<qintptr>(fd), type);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
+        ready = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return ready;
+}
+
+// A short pause before trying again, with the program's windows kept alive meanwhile.
+void Pause(int ms) {
+    if (!ToolkitRunsHere()) {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 // A connected local stream socket to the viewer, used with deadlines. A plain socket rather than
 // the toolkit's network module: the game then starts without loading that module and the nine
 // libraries behind it, for a call that most games never make.
@@ -53,7 +101,8 @@ public:
     ViewerLink(const ViewerLink&) = delete;
     ViewerLink& operator=(const ViewerLink&) = delete;
 
-    static ViewerLink* Connect(const std::string& path, const QDeadlineTimer& deadline) {
+    static std::unique_ptr<ViewerLink> Connect(const std::string& path,
+                                               const QDeadlineTimer& deadline) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         if (path.empty() || path.size() >= sizeof address.sun_path)
@@ -62,15 +111,15 @@ public:
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0)
             return nullptr;
+        auto link = std::make_unique<ViewerLink>(fd);
         // A viewer with a full backlog answers "try again" until it accepts us or time is up.
         while (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-            if ((errno != EAGAIN && errno != EINTR) || deadline.hasExpired()) {
-                ::close(fd);
+            if ((errno != EAGAIN && errno != EINTR) || deadline.hasExpired())
                 return nullptr;
-            }
-            QThread::msleep(1);
+            if (errno == EAGAIN)
+                Pause(kRetryPauseMs);
         }
-        return new ViewerLink(fd);
+        return link;
     }
 
     int Descriptor() const { return m_fd; }
@@ -100,7 +149,7 @@ public:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && !deadline.hasExpired() &&
-                Wait(POLLOUT, Remaining(deadline)))
+                WaitReady(m_fd, QSocketNotifier::Write, Remaining(deadline)))
                 continue;
             return false;
         }
@@ -128,18 +177,11 @@ private:
     bool m_closed = false;
     QByteArray m_input;
 
-    bool Wait(short events, int timeoutMs) {
-        pollfd p{m_fd, events, 0};
-        int r;
-        do {
-            r = ::poll(&p, 1, timeoutMs);
-        } while (r < 0 && errno == EINTR);
-        return r > 0;
-    }
-
     // Reads what has arrived, waiting at most timeoutMs for the first bytes.
     void Fill(int timeoutMs) {
-        if (m_closed || !Wait(POLLIN, timeoutMs))
+        if (m_closed)
+            return;
+        if (timeoutMs > 0 && !WaitReady(m_fd, QSocketNotifier::Read, timeoutMs))
             return;
         char buffer[4096];
         for (;;) {
@@ -159,107 +201,80 @@ private:
 
 // The process's one connection to the viewer. While it is open the viewer counts this process as
 // one of its holders; the system closes it when the process ends, which releases the viewer too.
-ViewerLink*& Link() {
-    static ViewerLink* link = nullptr;
+std::unique_ptr<ViewerLink>& Link() {
+    static std::unique_ptr<ViewerLink> link;
     return link;
 }
 
-void DropLink() {
-    delete Link();
-    Link() = nullptr;
-}
-
-void AdoptLink(ViewerLink* link) {
-    Link() = link;
-}
-
 QString ViewerPath() {
-    if (!Settings().viewerPath.empty()) {
+    if (!Settings().viewerPath.empty())
         return QFile::decodeName(Settings().viewerPath.c_str());
-    }
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) {
+    const CString exe = AfxGetModuleFileName();
+    if (exe.empty())
         return {};
-    }
-    return QFile::decodeName((exe.parent_path() / kViewerName).c_str());
+    return QFileInfo(QFile::decodeName(exe.c_str())).dir().filePath(QLatin1String(kViewerName));
 }
 
-// The viewer's socket, in a folder that only this user can enter.
+// The viewer's socket for this user and display, in a folder that only this user can enter.
 QString SocketPath() {
-    std::string path = Settings().socketPath;
-    std::string error;
-    if (path.empty() && !help_channel::DefaultSocketPath(path, error)) {
+    std::string path, error;
+    if (!help_channel::ResolveSocketPath(Settings().socketPath, path, error)) {
         qWarning("Help: %s", error.c_str());
         return {};
     }
-    const QFileInfo socket(QFile::decodeName(path.c_str()));
-    if (!socket.isAbsolute() ||
-        !help_channel::IsPrivateDirectory(QFile::encodeName(socket.absolutePath()).toStdString(),
-                                          error)) {
-        qWarning("Help: unsafe socket place %s: %s", path.c_str(), error.c_str());
-        return {};
-    }
-    return socket.absoluteFilePath();
+    return QFile::decodeName(path.c_str());
 }
 
 // The help file as it lies on disk: the exact name if present, else one that differs only in case.
 QString FindHelpFile(const CString& helpFilePath) {
     const QFileInfo wanted(QFile::decodeName(helpFilePath.c_str()));
     const QString name = wanted.fileName();
-    if (name.isEmpty()) {
+    if (name.isEmpty())
         return {};
-    }
-    if (wanted.isFile()) {
+    if (wanted.isFile())
         return wanted.absoluteFilePath();
-    }
     const QFileInfoList entries =
         wanted.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0 && entry.isFile()) {
+        if (entry.fileName().compare(name, Qt::CaseInsensitive) == 0 && entry.isFile())
             return entry.absoluteFilePath();
-        }
     }
     return {};
 }
 
 enum class Reply { Ok, Refused, NoAnswer };
 
-// Sends one request line and waits for its one-line answer.
-Reply Ask(ViewerLink& link, const QByteArray& request, const QDeadlineTimer& deadline) {
+// Sends one request line and waits at most the answer time for its one-line answer.
+Reply Ask(ViewerLink& link, const QByteArray& request) {
     link.Discard(); // an answer that came too late for an earlier request
+    const QDeadlineTimer deadline(Settings().answerMs);
     QByteArray answer;
-    if (!link.SendAll(request, deadline) || !link.ReadLine(answer, deadline)) {
+    if (!link.SendAll(request, deadline) || !link.ReadLine(answer, deadline))
         return Reply::NoAnswer;
-    }
     return answer.trimmed() == "OK" ? Reply::Ok : Reply::Refused;
 }
 
 // Connects to a viewer that runs as this user.
-ViewerLink* TryConnect(const QString& socketPath, const QDeadlineTimer& deadline) {
-    ViewerLink* link = ViewerLink::Connect(QFile::encodeName(socketPath).toStdString(), deadline);
-    if (link != nullptr && help_channel::PeerIsThisUser(link->Descriptor())) {
+std::unique_ptr<ViewerLink> TryConnect(const QString& socketPath, const QDeadlineTimer& deadline) {
+    auto link = ViewerLink::Connect(QFile::encodeName(socketPath).toStdString(), deadline);
+    if (link != nullptr && help_channel::PeerIsThisUser(link->Descriptor()))
         return link;
-    }
-    delete link;
     return nullptr;
 }
 
 // Connects to the running viewer, or starts one and waits until it listens.
-ViewerLink* ConnectOrStart(const QString& socketPath, const QDeadlineTimer& deadline) {
-    if (ViewerLink* link = TryConnect(socketPath, deadline)) {
+std::unique_ptr<ViewerLink> ConnectOrStart(const QString& socketPath) {
+    if (auto link = TryConnect(socketPath, QDeadlineTimer(Settings().answerMs)))
         return link;
-    }
     const QString viewer = ViewerPath();
     if (viewer.isEmpty() ||
-        !QProcess::startDetached(viewer, QStringList{QStringLiteral("--socket"), socketPath})) {
+        !QProcess::startDetached(viewer, QStringList{QStringLiteral("--socket"), socketPath}))
         return nullptr;
-    }
+    const QDeadlineTimer deadline(Settings().startMs);
     while (!deadline.hasExpired()) {
-        if (ViewerLink* link = TryConnect(socketPath, deadline)) {
+        if (auto link = TryConnect(socketPath, deadline))
             return link;
-        }
-        QThread::msleep(kRetryPauseMs);
+        Pause(kRetryPauseMs);
     }
     return nullptr;
 }
@@ -267,57 +282,49 @@ ViewerLink* ConnectOrStart(const QString& socketPath, const QDeadlineTimer& dead
 BOOL ShowContents(const CString& helpFilePath, const HelpOwnerPlace* owner) {
     const QString file = FindHelpFile(helpFilePath);
     const QString socketPath = SocketPath();
-    if (file.isEmpty() || socketPath.isEmpty()) {
+    if (file.isEmpty() || socketPath.isEmpty())
         return FALSE;
-    }
     const QByteArray place = owner != nullptr ? QByteArray::fromStdString(HelpPlaceFields(*owner))
                                               : QByteArray();
     const QByteArray request = "SHOW " + place + QFile::encodeName(file) + '\n';
     if (request.size() > static_cast<qsizetype>(help_channel::kMaxLineBytes) ||
-        request.count('\n') != 1) {
+        request.count('\n') != 1)
         return FALSE;
-    }
-    const QDeadlineTimer deadline(Settings().timeoutMs);
     // A second round covers a viewer that ended after our last request, or that was just quitting.
-    for (int round = 0; round < 2 && !deadline.hasExpired(); ++round) {
+    for (int round = 0; round < 2; ++round) {
         if (Link() == nullptr || !Link()->IsOpen()) {
-            DropLink();
-            ViewerLink* link = ConnectOrStart(socketPath, deadline);
-            if (link == nullptr) {
+            Link() = ConnectOrStart(socketPath);
+            if (Link() == nullptr)
                 return FALSE;
-            }
-            AdoptLink(link);
         }
-        switch (Ask(*Link(), request, deadline)) {
+        switch (Ask(*Link(), request)) {
         case Reply::Ok:
             return TRUE;
         case Reply::Refused:
             return FALSE;
-        case Reply::NoAnswer:
-            if (Link()->IsOpen()) {
-                DropLink(); // connected but silent: a viewer that hangs
+        case Reply::NoAnswer: {
+            const bool hangs = Link()->IsOpen(); // connected but silent
+            Link().reset();
+            if (hangs)
                 return FALSE;
-            }
-            DropLink();
             break;
+        }
         }
     }
     return FALSE;
 }
 
 BOOL Release() {
-    ViewerLink* link = Link();
-    if (link == nullptr) {
+    if (Link() == nullptr)
+        return TRUE;
+    if (!Link()->IsOpen()) {
+        Link().reset();
         return TRUE;
     }
-    if (!link->IsOpen()) {
-        DropLink();
-        return TRUE;
-    }
-    const Reply reply = Ask(*link, "RELEASE\n", QDeadlineTimer(Settings().timeoutMs));
+    const Reply reply = Ask(*Link(), "RELEASE\n");
     // A viewer that went away holds nothing any more; closing the link releases it in any case.
-    const bool released = reply == Reply::Ok || (reply == Reply::NoAnswer && !link->IsOpen());
-    DropLink();
+    const bool released = reply == Reply::Ok || (reply == Reply::NoAnswer && !Link()->IsOpen());
+    Link().reset();
     return released ? TRUE : FALSE;
 }
 
@@ -325,6 +332,15 @@ BOOL Release() {
 
 BOOL AfxCallHelpViewer(const CString& helpFilePath, UINT command, DWORD /*data*/,
                        const HelpOwnerPlace* owner) {
+    // The wait runs the event loop; a request from inside it must not pull the link from under
+    // the one that waits.
+    static bool busy = false;
+    if (busy)
+        return FALSE;
+    struct Busy {
+        Busy() { busy = true; }
+        ~Busy() { busy = false; }
+    } during;
     switch (command) {
     case HELP_CONTENTS:
         return ShowContents(helpFilePath, owner);
@@ -339,5 +355,6 @@ void AfxSetHelpViewerForTesting(const CString& viewerPath, const CString& socket
                                 int timeoutMs) {
     Settings().viewerPath = viewerPath;
     Settings().socketPath = socketPath;
-    Settings().timeoutMs = timeoutMs > 0 ? timeoutMs : kDefaultTimeoutMs;
+    Settings().answerMs = timeoutMs > 0 ? timeoutMs : kAnswerMs;
+    Settings().startMs = timeoutMs > 0 ? timeoutMs : kStartMs;
 }

@@ -4,7 +4,9 @@
 #include <QGroupBox>
 #include <QScreen>
 
-#include "platform/afxqt_p.h"
+#include "platform/afxwnd.h"
+#include "platform/afxwnd_p.h"
+#include "platform/key_widget_p.h"
 
 namespace {
 

@@ -11,9 +11,10 @@ CString g_testPath;
 CString AfxGetModuleFileName() {
     if (!g_testPath.empty())
         return g_testPath;
-    char buffer[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
+    // One byte more than the longest path the system gives, to see a cut one.
+    char buffer[PATH_MAX + 1];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (n <= 0 || static_cast<size_t>(n) >= sizeof buffer)
         return CString();
     return CString(buffer, static_cast<size_t>(n));
 }

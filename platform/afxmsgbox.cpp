@@ -1,15 +1,17 @@
 // Message boxes: one function for every box of the program, and a presenter tests can replace.
-#include <QApplication>
+#include "platform/afxmsgbox.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 
-#include "platform/afxapp.h"
 #include "platform/afxicon_p.h"
-#include "platform/afxmsgbox.h"
-#include "platform/afxqt_p.h"
+#include "platform/afxwnd.h"
+#include "platform/afxwnd_p.h"
+#include "platform/dialog_look_p.h"
+#include "platform/modal_loops_p.h"
 
 namespace {
 MessageBoxPresenter g_presenter;
@@ -24,9 +26,8 @@ protected:
             event->ignore();
             return true;
         }
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            return true;
-        return QObject::eventFilter(watched, event);
+        return event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
     }
 };
 
@@ -59,6 +60,10 @@ void ShowIconByWholePixels(QMessageBox& box) {
                             .toImage();
     label->setPixmap(AfxEnlargedPixmap(icon, box.devicePixelRatioF()));
 }
+
+QString Latin1(const CString& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 } // namespace
 
 void SetMessageBoxPresenter(MessageBoxPresenter presenter) { g_presenter = std::move(presenter); }
@@ -69,9 +74,9 @@ int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT fl
 
     QWidget* parent = owner != nullptr ? AfxWidget(owner->m_hWnd) : nullptr;
     QMessageBox box(parent);
-    box.setWindowTitle(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+    box.setWindowTitle(Latin1(caption));
     box.setTextFormat(Qt::PlainText);
-    box.setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    box.setText(Latin1(text));
     switch (flags & MB_ICONMASK) {
     case MB_ICONQUESTION:
         box.setIcon(QMessageBox::Question);
@@ -107,4 +112,8 @@ int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT fl
     if (yesNo)
         return answer == QMessageBox::No ? IDNO : IDYES;
     return IDOK;
+}
+
+int CWnd::MessageBox(const CString& text, const CString& caption, UINT nType) {
+    return ::MessageBox(this, text, caption, nType);
 }

@@ -21,9 +21,9 @@ constexpr UINT MB_ICONMASK = 0x00F0;
 
 // Messages.
 constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_CANCELMODE = 0x001F;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_USER = 0x0400;
@@ -43,7 +43,6 @@ constexpr UINT ODS_FOCUS = 0x0010;
 // Virtual keys.
 constexpr int VK_SPACE = 0x20;
 constexpr int VK_ESCAPE = 0x1B;
-constexpr int VK_F1 = 0x70;
 
 // ShowWindow.
 constexpr int SW_HIDE = 0;

@@ -2,7 +2,7 @@
 #include "platform/afxresource.h"
 
 namespace {
-AFX_RESOURCES g_resources{nullptr, nullptr, nullptr, nullptr, nullptr};
+AFX_RESOURCES g_resources{nullptr, nullptr, nullptr, nullptr, nullptr, 0};
 }
 
 void AfxSetResources(const AFX_RESOURCES& resources) { g_resources = resources; }

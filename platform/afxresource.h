@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/afxtypes.h"
+#include "base/basic_types.h"
 
 // A picture as 32-bit 0xAARRGGBB pixels, row by row from the top-left; alpha 0 is transparent.
 struct CPixelImage {
@@ -43,6 +43,8 @@ struct AFX_RESOURCES {
     // Optional: what a picture shows, in words for screen readers: a bitmap ("IDB_3U") or an
     // icon ("ICON"). nullptr, or a null answer, when the picture has no words.
     const char* (*describeImage)(const char* name) = nullptr;
+    // Optional: the string that tells the player a handler ran out of memory; 0 for none.
+    UINT outOfMemoryString = 0;
 };
 void AfxSetResources(const AFX_RESOURCES& resources);
 const AFX_RESOURCES& AfxGetResources();

@@ -4,16 +4,16 @@
 #include <cstdio>
 
 namespace {
-int32_t (*g_timeSource)() = nullptr;
+time_t (*g_timeSource)() = nullptr;
 }
 
-int32_t AfxTime() {
+time_t AfxTime() {
     if (g_timeSource != nullptr)
         return g_timeSource();
-    return static_cast<int32_t>(std::time(nullptr));
+    return std::time(nullptr);
 }
 
-void AfxSetTimeSource(int32_t (*source)()) { g_timeSource = source; }
+void AfxSetTimeSource(time_t (*source)()) { g_timeSource = source; }
 
 DWORD GetTickCount() {
     timespec ts{};

@@ -1,19 +1,160 @@
-// Window handles: the main window, dialogs and their controls, addressed by id.
+// Windows and their controls by id, and the one way in from the toolkit to the window objects.
+#include "platform/afxwnd.h"
+
+#include <QAbstractButton>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QGroupBox>
+#include <QHash>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
+#include <QTimerEvent>
+#include <cstdio>
+#include <exception>
+#include <new>
 
 #include "platform/afxapp.h"
-#include "platform/afxhelp.h"
-#include "platform/afxhelpplace_p.h"
-#include "platform/afxmsgbox.h"
-#include "platform/afxqt_p.h"
+#include "platform/afxresource.h"
+#include "platform/afxwnd_p.h"
+#include "platform/modal_loops_p.h"
+#include "platform/toolkit_image_p.h"
+
+namespace {
+const char* const kWndProperty = "afx.wnd";
+const char* const kIdProperty = "afx.id";
+const char* const kTextProperty = "afx.text";
+
+void (*g_reportOutOfMemory)() = nullptr;
+
+// What a top-level window keeps beside its widget: its timers, and the control that had the
+// focus when the window was disabled, to have it again on enabling. It dies with the window.
+class WindowState : public QObject {
+public:
+    explicit WindowState(QWidget* window) : QObject(window), m_window(window) {}
+
+    static WindowState* Of(QWidget* window) {
+        for (QObject* child : window->children()) {
+            if (auto* state = dynamic_cast<WindowState*>(child))
+                return state;
+        }
+        return new WindowState(window);
+    }
+
+    bool StartTimer(UINT id, int ms) {
+        KillTimer(id);
+        const int qtId = startTimer(ms);
+        if (qtId != 0)
+            m_timers.insert(qtId, id);
+        return qtId != 0;
+    }
+
+    bool KillTimer(UINT id) {
+        for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
+            if (it.value() == id) {
+                killTimer(it.key());
+                m_timers.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QPointer<QWidget> focusBeforeDisable;
+
+protected:
+    void timerEvent(QTimerEvent* event) override {
+        const auto it = m_timers.constFind(event->timerId());
+        if (it != m_timers.constEnd())
+            AfxDispatch(AfxWndFromWidget(m_window), WM_TIMER, it.value());
+    }
+
+private:
+    QWidget* m_window;
+    QHash<int, UINT> m_timers; // toolkit timer id -> window timer id
+};
+
+// The window's own enabled flag, not the one it inherits from a disabled parent.
+bool OwnEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
+
+QString Latin1(const CString& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// BST_PUSHED and BST_FOCUS of a toolkit button, or as one of the platform's controls tells them.
+LRESULT ButtonState(QWidget* control) {
+    bool pushed = false;
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        pushed = button->isDown();
+    } else {
+        AfxMessageEvent query(BM_GETSTATE);
+        QCoreApplication::sendEvent(control, &query);
+        pushed = (query.result & BST_PUSHED) != 0;
+    }
+    return (pushed ? BST_PUSHED : 0) | (control->hasFocus() ? BST_FOCUS : 0);
+}
+} // namespace
+
+// ---- Handles and dispatch ----------------------------------------------------------------
+
+CWnd* AfxWndFromWidget(const QWidget* widget) {
+    if (widget == nullptr)
+        return nullptr;
+    return reinterpret_cast<CWnd*>(widget->property(kWndProperty).value<quintptr>());
+}
+
+void AfxAttach(CWnd* wnd, QWidget* widget) {
+    widget->setProperty(kWndProperty, QVariant::fromValue(reinterpret_cast<quintptr>(wnd)));
+    if (wnd != nullptr)
+        wnd->m_hWnd = AfxHandle(widget);
+}
+
+void AfxSetOutOfMemoryReport(void (*report)()) { g_reportOutOfMemory = report; }
+
+void AfxCallGuarded(const std::function<void()>& body) {
+    if (AfxFatalPending())
+        return;
+    try {
+        body();
+    } catch (const CReturnToStartup&) {
+        AfxBeginFatalUnwind();
+    } catch (const std::bad_alloc&) {
+        // The player is told, then the program ends as after any fatal error, with exit code 0.
+        if (g_reportOutOfMemory != nullptr) {
+            try {
+                g_reportOutOfMemory();
+            } catch (...) {
+                // Too little memory even for the box: end all the same.
+            }
+        }
+        AfxBeginFatalUnwind();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zintok: unexpected failure: %s\n", e.what());
+        AfxBeginFatalUnwind();
+    }
+}
+
+LRESULT AfxDispatch(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (target != nullptr)
+        AfxCallGuarded([&] { result = target->WindowProc(message, wParam, lParam); });
+    return result;
+}
+
+void AfxSetButtonText(QAbstractButton* button, const QString& text) {
+    button->setText(text);
+    button->setShortcut(QKeySequence());
+}
+
+void AfxReactivateOwner(QWidget* owner) {
+    if (owner != nullptr && owner->isVisible() && QApplication::activeWindow() == nullptr)
+        owner->activateWindow();
+}
+
+// ---- CWnd ---------------------------------------------------------------------------------
 
 CWnd::~CWnd() {
     if (QWidget* w = AfxWidget(m_hWnd); w != nullptr && AfxWndFromWidget(w) == this)
@@ -21,29 +162,24 @@ CWnd::~CWnd() {
 }
 
 CWnd* CWnd::GetDlgItem(int nID) const {
-    const auto* dialog = dynamic_cast<const CDialog*>(this);
-    if (dialog == nullptr || m_hWnd == nullptr)
-        return nullptr;
-    const auto it = dialog->m_items.find(nID);
-    return it == dialog->m_items.end() ? nullptr : it->second;
-}
-
-CWnd* CWnd::GetParent() const {
     QWidget* w = AfxWidget(m_hWnd);
-    if (w == nullptr)
+    if (w == nullptr || nID == -1)
         return nullptr;
-    return AfxWndFromWidget(w->isWindow() ? w->parentWidget() : w->window());
+    for (QObject* child : w->children()) {
+        const QVariant id = child->property(kIdProperty);
+        if (child->isWidgetType() && id.isValid() && id.toInt() == nID)
+            return AfxWndFromWidget(static_cast<QWidget*>(child));
+    }
+    return nullptr;
 }
 
 BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
-    auto* dialog = dynamic_cast<CDialog*>(pParent);
-    if (dialog == nullptr)
+    CWnd* plain = pParent != nullptr ? pParent->GetDlgItem(static_cast<int>(nID)) : nullptr;
+    if (plain == nullptr)
         return FALSE;
-    const auto it = dialog->m_items.find(static_cast<int>(nID));
-    if (it == dialog->m_items.end())
-        return FALSE;
-    AfxAttach(this, AfxWidget(it->second->m_hWnd));
-    it->second = this;
+    QWidget* control = AfxWidget(plain->m_hWnd);
+    plain->m_hWnd = nullptr;
+    AfxAttach(this, control);
     return TRUE;
 }
 
@@ -51,20 +187,20 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     QWidget* w = AfxWidget(m_hWnd);
     if (w == nullptr)
         return FALSE;
-    const BOOL wasDisabled = w->isEnabled() ? FALSE : TRUE;
-    // Disabling a whole dialog leaves its focus where it was: the toolkit would drop it.
-    // A control that is disabled while it has the focus leaves the dialog with no focus, as the old
-    // system did; the toolkit would pass it on to the next button, which Return would then press.
+    const BOOL wasDisabled = OwnEnabled(w) ? FALSE : TRUE;
+    // A control that is disabled while it has the focus leaves the window with no focus, as the
+    // old system did; the toolkit would pass it on to the next button, which Return would press.
     if (!w->isWindow() && bEnable == FALSE && w->hasFocus())
         w->clearFocus();
-    auto* dialog = dynamic_cast<DialogWidget*>(w);
-    if (dialog != nullptr && bEnable == FALSE && !wasDisabled)
-        dialog->focusBeforeDisable = dialog->focusWidget();
+    // Disabling a whole window leaves its focus where it was: the toolkit would drop it.
+    if (w->isWindow() && bEnable == FALSE && !wasDisabled)
+        WindowState::Of(w)->focusBeforeDisable = w->focusWidget();
     w->setEnabled(bEnable != FALSE);
-    if (dialog != nullptr && bEnable != FALSE && wasDisabled) {
-        QWidget* focus = dialog->focusBeforeDisable;
-        dialog->focusBeforeDisable = nullptr;
-        if (focus != nullptr && dialog->focusWidget() == nullptr && focus->isEnabled() &&
+    if (w->isWindow() && bEnable != FALSE && wasDisabled) {
+        WindowState* state = WindowState::Of(w);
+        QWidget* focus = state->focusBeforeDisable;
+        state->focusBeforeDisable = nullptr;
+        if (focus != nullptr && w->focusWidget() == nullptr && focus->isEnabled() &&
             focus->isVisible())
             focus->setFocus(Qt::OtherFocusReason);
     }
@@ -73,14 +209,14 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
 
 BOOL CWnd::IsWindowEnabled() const {
     QWidget* w = AfxWidget(m_hWnd);
-    return (w != nullptr && w->isEnabled()) ? TRUE : FALSE;
+    return (w != nullptr && OwnEnabled(w)) ? TRUE : FALSE;
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
     QWidget* w = AfxWidget(m_hWnd);
     if (w == nullptr)
         return FALSE;
-    const BOOL wasVisible = w->isVisibleTo(w->parentWidget() ? w->parentWidget() : w) ? TRUE : FALSE;
+    const BOOL wasVisible = w->isHidden() ? FALSE : TRUE;
     w->setVisible(nCmdShow != SW_HIDE);
     return wasVisible;
 }
@@ -98,12 +234,12 @@ void CWnd::SetWindowText(const CString& text) {
     QWidget* w = AfxWidget(m_hWnd);
     if (w == nullptr)
         return;
-    const QString q = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    w->setProperty("afx.text", q);
+    const QString q = Latin1(text);
+    w->setProperty(kTextProperty, q);
     if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->pixmap().isNull())
         label->setText(q);
-    else if (auto* button = qobject_cast<QPushButton*>(w))
-        button->setText(q);
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        AfxSetButtonText(button, q);
     else if (auto* group = qobject_cast<QGroupBox*>(w))
         group->setTitle(q);
     else if (w->isWindow())
@@ -115,14 +251,8 @@ void CWnd::GetWindowText(CString& text) const {
     text.clear();
     if (w == nullptr)
         return;
-    const QString q = w->isWindow() ? w->windowTitle() : w->property("afx.text").toString();
+    const QString q = w->isWindow() ? w->windowTitle() : w->property(kTextProperty).toString();
     text = q.toLatin1().toStdString();
-}
-
-int CWnd::GetWindowTextLength() const {
-    CString text;
-    GetWindowText(text);
-    return static_cast<int>(text.size());
 }
 
 void CWnd::InvalidateRect(const RECT* rect, BOOL /*bErase*/) {
@@ -135,10 +265,7 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL /*bErase*/) {
         w->update(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
 }
 
-void CWnd::SetFocus() {
-    if (QWidget* w = AfxWidget(m_hWnd))
-        w->setFocus(Qt::OtherFocusReason);
-}
+void CWnd::Invalidate(BOOL bErase) { InvalidateRect(nullptr, bErase); }
 
 CWnd* CWnd::GetFocus() { return AfxWndFromWidget(QApplication::focusWidget()); }
 
@@ -146,26 +273,24 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     QWidget* w = AfxWidget(m_hWnd);
     if (w == nullptr)
         return 0;
-    if (auto* key = dynamic_cast<KeyWidget*>(w)) {
+    if (!w->isWindow()) {
         switch (message) {
         case BM_GETSTATE:
-            return (key->isDown() ? BST_PUSHED : 0) | (key->hasFocus() ? BST_FOCUS : 0);
+            return ButtonState(w);
         case WM_KEYDOWN:
         case WM_KEYUP: {
             if (wParam != VK_SPACE)
                 return 0;
-            // Delivered synchronously, as a sent message is: the click happens before we return.
-            QKeyEvent event(message == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease,
+            // Delivered synchronously, as a sent message is: a button clicks before we return.
+            QKeyEvent space(message == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease,
                             Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-            QCoreApplication::sendEvent(key, &event);
+            QCoreApplication::sendEvent(w, &space);
             return 0;
         }
         default:
             break;
         }
     }
-    if (auto* button = qobject_cast<QPushButton*>(w); button != nullptr && message == BM_GETSTATE)
-        return (button->isDown() ? BST_PUSHED : 0) | (button->hasFocus() ? BST_FOCUS : 0);
     return AfxDispatch(this, message, wParam, lParam);
 }
 
@@ -185,19 +310,16 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 UINT CWnd::SetTimer(UINT nIDEvent, UINT nElapse, void (*)()) {
-    auto* dialog = dynamic_cast<DialogWidget*>(AfxWidget(m_hWnd));
-    if (dialog == nullptr)
+    QWidget* w = AfxWidget(m_hWnd);
+    if (w == nullptr || !w->isWindow())
         return 0;
-    return dialog->startWindowTimer(nIDEvent, static_cast<int>(nElapse)) ? nIDEvent : 0;
+    return WindowState::Of(w)->StartTimer(nIDEvent, static_cast<int>(nElapse)) ? nIDEvent : 0;
 }
 
 BOOL CWnd::KillTimer(UINT nIDEvent) {
-    auto* dialog = dynamic_cast<DialogWidget*>(AfxWidget(m_hWnd));
-    return (dialog != nullptr && dialog->killWindowTimer(nIDEvent)) ? TRUE : FALSE;
-}
-
-int CWnd::MessageBox(const CString& text, const CString& caption, UINT nType) {
-    return ::MessageBox(this, text, caption, nType);
+    QWidget* w = AfxWidget(m_hWnd);
+    const bool killed = w != nullptr && w->isWindow() && WindowState::Of(w)->KillTimer(nIDEvent);
+    return killed ? TRUE : FALSE;
 }
 
 POINT AfxCenterPosition(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {
@@ -232,56 +354,15 @@ void CWnd::SetClassIcon(HICON icon) {
     const AFX_RESOURCES& res = AfxGetResources();
     if (w == nullptr || icon == nullptr || res.findIcon == nullptr || !res.findIcon(icon, image))
         return;
-    const QImage q(reinterpret_cast<const uchar*>(image.argb.data()), image.width, image.height,
-                   QImage::Format_ARGB32);
-    w->setWindowIcon(QIcon(QPixmap::fromImage(q.copy())));
-}
-
-void CWnd::GetWindowRect(RECT* rect) const {
-    QWidget* w = AfxWidget(m_hWnd);
-    if (w == nullptr)
-        return;
-    const QRect r = w->isWindow() ? w->frameGeometry() : QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-    *rect = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
-}
-
-void CWnd::GetClientRect(RECT* rect) const {
-    QWidget* w = AfxWidget(m_hWnd);
-    if (w == nullptr)
-        return;
-    *rect = {0, 0, w->width(), w->height()};
-}
-
-void CWnd::WinHelp(DWORD dwData, UINT nCmd) {
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr)
-        return;
-    BeginWaitCursor();
-    AfxCancelMode();
-    // The viewer opens beside the main window.
-    HelpOwnerPlace owner{};
-    const bool placed =
-        AfxHelpOwnerPlace(app->m_pMainWnd != nullptr ? app->m_pMainWnd : this, owner);
-    const BOOL ok =
-        AfxCallHelpViewer(app->m_pszHelpFilePath, nCmd, dwData, placed ? &owner : nullptr);
-    // The hourglass goes before the box, so the player is not told to wait while reading it.
-    EndWaitCursor();
-    if (!ok) {
-        CWnd* main = app->m_pMainWnd != nullptr ? app->m_pMainWnd : this;
-        ::MessageBox(AfxGetLastActivePopup(main), "Failed to launch help.", app->m_pszAppName,
-                     MB_OK | MB_ICONEXCLAMATION);
-    }
+    w->setWindowIcon(QIcon(QPixmap::fromImage(AfxImageView(image).copy())));
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND) {
-        if (OnCommand(wParam, lParam))
-            return 0;
-        return DefWindowProc(message, wParam, lParam);
-    }
-    if (OnWndMsg(message, wParam))
-        return 0;
-    return DefWindowProc(message, wParam, lParam);
+    if (message == WM_COMMAND)
+        OnCommand(wParam, lParam);
+    else
+        OnWndMsg(message, wParam);
+    return 0;
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
@@ -289,19 +370,12 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
     const UINT code = HIWORD(wParam);
     if (OnCmdMsg(id, code))
         return TRUE;
-    // Commands nobody in the window handles go on to the application, as F1's help does.
+    // As F1's help does: the window has no handler, the application object has.
     CWinApp* app = AfxGetApp();
     return (app != nullptr && app->OnCmdMsg(id, code)) ? TRUE : FALSE;
 }
 
-LRESULT CWnd::DefWindowProc(UINT, WPARAM, LPARAM) { return 0; }
-
 LRESULT CWnd::Default() { return 0; }
-
-void AfxReactivateOwner(QWidget* owner) {
-    if (owner != nullptr && owner->isVisible() && QApplication::activeWindow() == nullptr)
-        owner->activateWindow();
-}
 
 CWnd* GetActiveWindow() {
     for (QWidget* w = QApplication::activeWindow(); w != nullptr; w = w->parentWidget()) {
@@ -309,4 +383,20 @@ CWnd* GetActiveWindow() {
             return wnd;
     }
     return nullptr;
+}
+
+CWnd* AfxGetLastActivePopup(CWnd* pMainWnd) {
+    CWnd* top = AfxTopModalWindow();
+    return top != nullptr ? top : pMainWnd;
+}
+
+void AfxCancelMode() {
+    if (qApp == nullptr)
+        return;
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    for (QWidget* w : QApplication::allWidgets()) {
+        AfxMessageEvent cancel(WM_CANCELMODE);
+        QCoreApplication::sendEvent(w, &cancel);
+    }
 }

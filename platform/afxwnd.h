@@ -1,13 +1,7 @@
-// Window handles: the main window, dialogs and their controls, addressed by id.
+// Windows and their controls, addressed by id: texts, enabling, timers, messages, focus.
 #pragma once
 
-#include <map>
-
 #include "platform/afxmsgmap.h"
-
-struct HWND__; // a window of the toolkit; only the platform looks inside
-using HWND = HWND__*;
-using HICON = const char*; // an icon is known by its resource name
 
 struct RECT {
     int left, top, right, bottom;
@@ -22,22 +16,22 @@ public:
 
     HWND m_hWnd = nullptr;
 
-    // Controls of a dialog, by id; nullptr when there is no such control.
+    // Controls of a window, by id; nullptr when there is no such control.
     CWnd* GetDlgItem(int nID) const;
-    CWnd* GetParent() const;
-    // Takes over the dialog's control with this id, so its messages come to this object.
+    // Takes over the control of pParent with this id, so its messages come to this object.
     BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
 
+    // The window's own flag, as the old system kept it: a control of a disabled window is
+    // still enabled by itself. EnableWindow returns TRUE when the window was disabled.
     BOOL EnableWindow(BOOL bEnable = TRUE);
     BOOL IsWindowEnabled() const;
+    // Returns TRUE when the window was shown.
     BOOL ShowWindow(int nCmdShow);
     BOOL IsWindowVisible() const;
     void SetWindowText(const CString& text);
     void GetWindowText(CString& text) const;
-    int GetWindowTextLength() const;
     void InvalidateRect(const RECT* rect, BOOL bErase = TRUE);
-    void Invalidate(BOOL bErase = TRUE) { InvalidateRect(nullptr, bErase); }
-    void SetFocus();
+    void Invalidate(BOOL bErase = TRUE);
     static CWnd* GetFocus();
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -49,8 +43,6 @@ public:
     int MessageBox(const CString& text, const CString& caption, UINT nType = MB_OK);
     void CenterWindow(CWnd* pAlternateOwner = nullptr);
     void SetClassIcon(HICON icon); // the icon the system shows for this window
-    void GetWindowRect(RECT* rect) const;
-    void GetClientRect(RECT* rect) const;
 
     // The help request; the program's main window supplies it.
     virtual void WinHelp(DWORD dwData, UINT nCmd);
@@ -61,12 +53,16 @@ public:
     LRESULT Default();
 
 protected:
+    // Commands nobody in the window handles go on to the application object.
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
-    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // The top-level window that has the keyboard focus now, or nullptr.
 CWnd* GetActiveWindow();
+// The most recently active popup of the main window: an open dialog above it, or itself.
+CWnd* AfxGetLastActivePopup(CWnd* pMainWnd);
+// Ends every capture and pressed state, before another program takes over.
+void AfxCancelMode();
 
 // Where a window of this size is centred on a screen of that size, kept on the screen.
 struct POINT {

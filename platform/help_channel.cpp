@@ -60,6 +60,28 @@ bool PrivateRuntimeDirectory(std::string& dir, std::string& error) {
     return true;
 }
 
+namespace {
+
+// The display's name as part of a file name: no separators, nothing a shell would trip on, and
+// short enough that the whole path fits a local socket address.
+std::string DisplayPart(const char* variable) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || value[0] == '\0') {
+        return {};
+    }
+    constexpr std::size_t kLongest = 40;
+    std::string part = "-";
+    for (const char* p = value; *p != '\0' && part.size() <= kLongest; ++p) {
+        const char c = *p;
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == ':' || c == '-';
+        part += plain ? c : '_';
+    }
+    return part;
+}
+
+} // namespace
+
 bool DefaultSocketPath(std::string& path, std::string& error) {
     std::string dir;
     if (!PrivateRuntimeDirectory(dir, error)) {
@@ -68,7 +90,28 @@ bool DefaultSocketPath(std::string& path, std::string& error) {
     if (dir.size() > 1 && dir.back() == '/') {
         dir.pop_back();
     }
-    path = dir + "/" + kSocketName;
+    path = dir + "/" + kSocketName + DisplayPart("WAYLAND_DISPLAY") + DisplayPart("DISPLAY");
+    return true;
+}
+
+bool ResolveSocketPath(const std::string& requested, std::string& path, std::string& error) {
+    if (requested.empty()) {
+        if (!DefaultSocketPath(path, error)) {
+            return false;
+        }
+    } else {
+        path = requested;
+    }
+    const std::size_t slash = path.find_last_of('/');
+    if (path.empty() || path[0] != '/' || slash + 1 == path.size()) {
+        error = "not an absolute socket path: " + path;
+        return false;
+    }
+    const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+    if (!IsPrivateDirectory(dir, error)) {
+        error = "unsafe socket place " + path + ": " + error;
+        return false;
+    }
     return true;
 }
 

@@ -9,7 +9,7 @@ namespace help_channel {
 // Longest request or reply line, its newline included. Longer lines are refused.
 constexpr std::size_t kMaxLineBytes = 4096;
 
-// The socket's file name inside the runtime directory.
+// The start of the socket's file name inside the runtime directory; the display follows it.
 constexpr const char* kSocketName = "zintok-help";
 
 // True when path is a real directory (not a link) owned by this user that no one else may use.
@@ -20,8 +20,15 @@ bool IsPrivateDirectory(const std::string& path, std::string& error);
 // directory can be had: for example when that name is taken by a link or by another user.
 bool PrivateRuntimeDirectory(std::string& dir, std::string& error);
 
-// The full path of the viewer's socket in the private runtime directory.
+// The full path of the viewer's socket in the private runtime directory. One viewer serves one
+// user on one display: the name carries $WAYLAND_DISPLAY and $DISPLAY, so a program on another
+// display (a second session, a remote desktop) starts a viewer of its own that appears there.
 bool DefaultSocketPath(std::string& path, std::string& error);
+
+// The socket to use: the requested path, or the default one when none is requested; either way
+// it must be absolute and lie in a private directory of this user. False, with the reason, when
+// no safe socket can be had.
+bool ResolveSocketPath(const std::string& requested, std::string& path, std::string& error);
 
 // True when the process at the other end of the connected local socket fd runs as this user.
 bool PeerIsThisUser(int fd);

@@ -6,9 +6,10 @@
 #include "resources/image_words.h"
 #include "resources/key_faces.h"
 #include "resources/program_icon.h"
+#include "resources/resource.h"
 #include "resources/string_table.h"
 
 void RegisterProgramResources() {
     AfxSetResources(AFX_RESOURCES{&FindProgramString, &FindKeyFace, &FindProgramIcon, &FindProgramDialog,
-                                  &DescribeProgramImage});
+                                  &DescribeProgramImage, IDS_OUT_OF_MEMORY});
 }

@@ -1,6 +1,8 @@
 // Resource ids: dialog templates, controls, strings and the timer.
 #pragma once
 
+#include "dictionary/dictionary_strings.h"
+
 // Dialog templates.
 constexpr unsigned IDD_KEYPAD = 101;
 constexpr unsigned IDD_ABOUT = 102;
@@ -21,20 +23,14 @@ constexpr int IDC_KEY1 = 201; // keys 201..210
 constexpr int IDC_LETTER1 = 220; // letter labels 220..229
 constexpr int KEY_COUNT = 10;
 
-// Strings.
-constexpr unsigned IDS_DICT_FILE = 100;
-constexpr unsigned IDS_CANT_READ_DICT = 101;
+// Strings. The dictionary file's own (100, 101, 103, 104, 111, 112, 114) are declared with it,
+// below the resources.
 constexpr unsigned IDS_ERROR_TITLE = 102;
-constexpr unsigned IDS_FATAL_TITLE = 103;
-constexpr unsigned IDS_NO_WORDS = 104;
 constexpr unsigned IDS_OUT_OF_MEMORY = 105;
 constexpr unsigned IDS_INVALID_WORD = 106;
 constexpr unsigned IDS_SOLVED = 107;
 constexpr unsigned IDS_NOT_IN_DICT = 109;
-constexpr unsigned IDS_TEMP_FILE = 111;
-constexpr unsigned IDS_SAVE_NEW_WORDS = 112;
 constexpr unsigned IDS_HELP_FILE = 113;
-constexpr unsigned IDS_APP_TITLE = 114;
 constexpr unsigned IDS_WORD_WAS = 115;
 constexpr unsigned AFX_IDS_APP_TITLE = 0xE000;
 

@@ -22,7 +22,7 @@ if(ZINTOK_FUZZ AND NOT ZINTOK_SANITIZE)
         ${CMAKE_SOURCE_DIR}/dictionary/word_dictionary.h
         ${CMAKE_SOURCE_DIR}/dictionary/word_rule.h
         ${CMAKE_SOURCE_DIR}/dictionary/key_letters.h
-        ${CMAKE_SOURCE_DIR}/platform/afxtypes.h)
+        ${CMAKE_SOURCE_DIR}/base/basic_types.h)
     set(fuzz_binary ${CMAKE_BINARY_DIR}/tests/fuzz_dictionary_reader)
     add_custom_command(OUTPUT ${fuzz_binary}
         COMMAND ${ZINTOK_CLANGXX} -std=c++17 -g -O1 -Wall -Wextra -Wpedantic $<$<BOOL:${ZINTOK_WERROR}>:-Werror>

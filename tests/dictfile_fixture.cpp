@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "dictionary/dictionary_file.h"
-#include "platform/afxapp.h"
+#include "platform/afxcursor.h"
 #include "platform/afxmodule.h"
 #include "platform/afxresource.h"
 

@@ -5,22 +5,28 @@
 #include <gtest/gtest.h>
 
 #include "app/keypad_app.h"
-#include "app/shell_services.h"
+#include "platform/shell_services.h"
 #include "resources/program_resources.h"
 #include "window/keypad_dlg.h"
 #include "tests/harness/modal_script.h"
 
 TEST(ShellServices, AppDirectoryKeepsItsTrailingSeparator) {
-    const struct { const char* exe; const char* dir; } cases[] = {
+    // Deeper than the old 1024-byte buffer: the whole path counts, not an ancestor of it.
+    const CString deep = "/" + CString(700, 'a') + "/" + CString(700, 'b') + "/";
+    const struct { CString exe; CString dir; } cases[] = {
         {"/usr/games/zintok", "/usr/games/"},
         {"/zintok", "/"},
         {"/a b/c.d/zintok.bin", "/a b/c.d/"},
-        {"zintok", "zintok"}, // no separator at all: the whole text
+        {deep + "zintok", deep},
     };
     for (const auto& c : cases) {
         AfxSetModuleFileNameForTesting(c.exe);
-        EXPECT_EQ(GetAppDirectory(), c.dir) << c.exe;
+        EXPECT_EQ(GetAppDirectory(), c.dir) << c.exe.size() << " characters";
     }
+    // No absolute path (a failed look-up): the dictionary would be read and saved wherever the
+    // program was started, so the program takes the fatal exit instead.
+    AfxSetModuleFileNameForTesting("zintok");
+    EXPECT_THROW(GetAppDirectory(), CReturnToStartup);
     AfxSetModuleFileNameForTesting("");
     const CString real = GetAppDirectory();
     ASSERT_FALSE(real.empty());

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/afxapp.h"
+#include "platform/afxcursor.h"
+#include "platform/shell_services.h"
 #include "tests/dictfile_fixture.h"
 
 namespace {

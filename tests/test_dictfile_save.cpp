@@ -11,7 +11,8 @@
 #include <functional>
 
 #include "dictionary/dictionary_file.h"
-#include "platform/afxapp.h"
+#include "platform/afxcursor.h"
+#include "platform/shell_services.h"
 #include "tests/dictfile_fixture.h"
 
 namespace {

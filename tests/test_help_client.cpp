@@ -1,7 +1,12 @@
 // The help client against the real zintok-help program: holding, releasing, starting, handing
 // over, refusing bad requests, and the privacy of the socket and its directory.
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,12 +14,15 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 #include "help_test_support.h"
 #include "platform/afxhelp.h"
@@ -27,6 +35,36 @@ const QByteArray kPage = "<html><body><h1>Test help</h1><p>Words.</p></body></ht
 
 CString Local(const QString& path) {
     return QFile::encodeName(path).toStdString();
+}
+
+// A plain connection to the viewer, which the test then leaves silent or never reads.
+int ConnectRaw(const QString& socketPath) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QFile::encodeName(socketPath).toStdString().copy(address.sun_path, sizeof address.sun_path - 1);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// True once the other end has closed the connection.
+bool ClosedByPeer(int fd) {
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) == 0;
+}
+
+// NAME=value from a process's environment, or nothing.
+std::optional<std::string> EnvironmentOf(qint64 pid, const std::string& name) {
+    std::ifstream environ("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    std::string entry;
+    while (std::getline(environ, entry, '\0')) {
+        if (entry.compare(0, name.size() + 1, name + "=") == 0)
+            return entry.substr(name.size() + 1);
+    }
+    return std::nullopt;
 }
 
 // A private folder per test with its own socket and help file, and the client pointed at both.
@@ -250,6 +288,52 @@ TEST_F(HelpClientTest, SocketLeftByACrashedViewerIsRecovered) {
     EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
 }
 
+// Two copies of the game on two displays of one user: each display gets its own viewer.
+TEST_F(HelpClientTest, HelpOnASecondDisplayOpensAViewerThere) {
+    const QString runtime = m_dir.filePath(QStringLiteral("run"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
+    const char* saved[] = {std::getenv("XDG_RUNTIME_DIR"), std::getenv("DISPLAY")};
+    const std::string savedRuntime = saved[0] ? saved[0] : "";
+    const std::string savedDisplay = saved[1] ? saved[1] : "";
+    ::setenv("XDG_RUNTIME_DIR", Local(runtime).c_str(), 1);
+    ::setenv("DISPLAY", ":91", 1);
+    AfxSetHelpViewerForTesting(Local(QStringLiteral(ZINTOK_HELP_VIEWER)), "");
+
+    ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
+    auto* other = new QProcess;
+    m_probes.push_back(other);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":92"));
+    other->setProcessEnvironment(environment);
+    other->start(QStringLiteral(HELP_PROBE),
+                 {QStringLiteral(ZINTOK_HELP_VIEWER), QString(),
+                  QString::fromStdString(HelpPath())});
+    ASSERT_TRUE(other->waitForStarted());
+    EXPECT_EQ(Tell(other, "show"), "1");
+
+    std::map<std::string, int> viewersByDisplay;
+    const QStringList sockets = QDir(runtime).entryList(QDir::System | QDir::Files);
+    for (const QString& name : sockets) {
+        const QString socket = QDir(runtime).filePath(name);
+        if (const auto status = QueryViewer(socket)) {
+            ++viewersByDisplay[EnvironmentOf(status->pid, "DISPLAY").value_or("none")];
+            EXPECT_EQ(status->holders, 1) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(viewersByDisplay, (std::map<std::string, int>{{":91", 1}, {":92", 1}}));
+
+    AfxCallHelpViewer(HelpPath(), HELP_QUIT, 0);
+    for (const QString& name : sockets)
+        StopViewer(QDir(runtime).filePath(name));
+    for (const auto& [name, value] :
+         {std::pair{"XDG_RUNTIME_DIR", savedRuntime}, {"DISPLAY", savedDisplay}}) {
+        if (value.empty())
+            ::unsetenv(name);
+        else
+            ::setenv(name, value.c_str(), 1);
+    }
+}
+
 TEST_F(HelpClientTest, SecondViewerHandsItsFileToTheFirstAndExits) {
     ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
     const auto first = QueryViewer(m_socket);
@@ -374,6 +458,49 @@ TEST_F(ViewerRequestTest, OversizedRequestIsAnsweredOnceAndTheNextOneIsServed) {
     EXPECT_TRUE(replies[1].startsWith("OK pid="));
 }
 
+TEST_F(ViewerRequestTest, SilentClientsNeitherBlockTheGamesHelpNorStay) {
+    std::vector<int> silent;
+    for (int i = 0; i < 40; ++i) {
+        const int fd = ConnectRaw(m_socket);
+        ASSERT_GE(fd, 0);
+        silent.push_back(fd);
+    }
+    EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return std::all_of(silent.begin(), silent.end(), ClosedByPeer);
+        },
+        15000))
+        << "a client that says nothing is let go";
+    EXPECT_EQ(Holders(), 1);
+    for (const int fd : silent)
+        ::close(fd);
+}
+
+TEST_F(ViewerRequestTest, ClientThatNeverReadsItsAnswersIsCutOff) {
+    const int fd = ConnectRaw(m_socket);
+    ASSERT_GE(fd, 0);
+    const QByteArray requests = QByteArray("STATUS\n").repeated(4096);
+    const qint64 limit = 4 << 20;
+    qint64 sent = 0;
+    bool cut = false;
+    const QDeadlineTimer deadline(30000);
+    while (!cut && sent < limit && !deadline.hasExpired()) {
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        const ssize_t n = ::send(fd, requests.constData(), static_cast<size_t>(requests.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent += n;
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            cut = true;
+    }
+    ::close(fd);
+    EXPECT_TRUE(cut) << sent << " bytes of requests taken without a reply read";
+    EXPECT_TRUE(QueryViewer(m_socket).has_value()) << "the viewer serves the others";
+}
+
 TEST_F(ViewerRequestTest, SocketIsOpenOnlyToItsUser) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(m_socket).constData(), &st), 0);
@@ -425,12 +552,49 @@ protected:
 };
 
 TEST_F(RuntimeDirectoryTest, PrivateRuntimeDirectoryIsUsed) {
+    Remember("DISPLAY"); // no display: the socket's name alone
+    Remember("WAYLAND_DISPLAY");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
     const QString runtime = m_dir.filePath(QStringLiteral("run"));
     ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
     ::setenv("XDG_RUNTIME_DIR", Local8(runtime).c_str(), 1);
     std::string path, error;
     ASSERT_TRUE(help_channel::DefaultSocketPath(path, error)) << error;
     EXPECT_EQ(path, Local8(runtime) + "/zintok-help");
+}
+
+TEST_F(RuntimeDirectoryTest, EveryDisplayHasASocketOfItsOwn) {
+    Remember("DISPLAY");
+    Remember("WAYLAND_DISPLAY");
+    const QString runtime = m_dir.filePath(QStringLiteral("run"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
+    ::setenv("XDG_RUNTIME_DIR", Local8(runtime).c_str(), 1);
+    const struct {
+        const char* x11;
+        const char* wayland;
+    } displays[] = {
+        {nullptr, nullptr},      {":1", nullptr},        {":2", nullptr},
+        {":1", "wayland-0"},     {nullptr, "wayland-0"}, {"localhost:10.0", nullptr},
+        {"/tmp/.X11-unix/X0", nullptr}, {nullptr, "/run/user/1/wayland-1"},
+    };
+    std::set<std::string> paths;
+    for (const auto& d : displays) {
+        SCOPED_TRACE(std::string(d.x11 ? d.x11 : "-") + " " + (d.wayland ? d.wayland : "-"));
+        for (const auto& [name, value] :
+             {std::pair{"DISPLAY", d.x11}, {"WAYLAND_DISPLAY", d.wayland}}) {
+            if (value)
+                ::setenv(name, value, 1);
+            else
+                ::unsetenv(name);
+        }
+        std::string path, again, error;
+        ASSERT_TRUE(help_channel::DefaultSocketPath(path, error)) << error;
+        ASSERT_TRUE(help_channel::DefaultSocketPath(again, error)) << error;
+        EXPECT_EQ(path, again);
+        EXPECT_EQ(path.rfind('/'), Local8(runtime).size()) << path << ": not in the runtime folder";
+        EXPECT_TRUE(paths.insert(path).second) << path << " is shared with another display";
+    }
 }
 
 TEST_F(RuntimeDirectoryTest, WithoutAPrivateRuntimeDirectoryOneIsMade) {

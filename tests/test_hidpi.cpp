@@ -19,7 +19,6 @@
 #include <set>
 #include <string>
 
-#include "platform/afxqt_p.h"
 #include "platform/afxwin.h"
 #include "resources/key_faces.h"
 #include "resources/program_icon.h"

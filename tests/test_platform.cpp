@@ -1,12 +1,20 @@
 // The platform layer on a small test dialog: keys, routing of keys and close, F1, timers, posted
 // commands, the fatal-error unwinding, and how a bitmap button paints.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <new>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include "platform/afxhelp.h"
 #include "platform/afxwin.h"
 #include "resources/key_faces.h"
 #include "tests/harness/modal_script.h"
@@ -54,7 +62,10 @@ bool FindTestBitmap(const char* name, CPixelImage& out) {
 const DLGTEMPLATE* FindTestDialog(UINT id) {
     return id == IDD_TEST ? &kTest : id == IDD_NESTED ? &kNested : nullptr;
 }
-const char* FindTestString(UINT id) { return id == 0xE000 ? "Test" : nullptr; }
+constexpr UINT IDS_TEST_OUT_OF_MEMORY = 105;
+const char* FindTestString(UINT id) {
+    return id == 0xE000 ? "Test" : id == IDS_TEST_OUT_OF_MEMORY ? "Out of memory." : nullptr;
+}
 
 struct Events {
     int clicks[3] = {0, 0, 0};
@@ -265,12 +276,19 @@ TEST_F(PlatformTest, DisablingTheFocusedButtonLeavesTheFocusWithTheDialog) {
     });
 }
 
-TEST_F(PlatformTest, MnemonicLetterPressesItsButton) {
+// One way only: the dialog's own, at once; the toolkit's shortcut would click 100 ms later.
+TEST_F(PlatformTest, MnemonicLetterPressesItsButtonAtOnce) {
     RunModal(dlg, [&] {
         QTest::keyClick(Key(0), Qt::Key_P);
         EXPECT_EQ(events.presses, 1);
         QTest::keyClick(WidgetOf(&dlg), Qt::Key_P, Qt::AltModifier);
-        EXPECT_TRUE(WaitFor([&] { return events.presses == 2; }));
+        EXPECT_EQ(events.presses, 2);
+        // A new text brings its own letter, on the same one way.
+        dlg.GetDlgItem(IDC_PRESS)->SetWindowText("P&ush");
+        QTest::keyClick(WidgetOf(&dlg), Qt::Key_U, Qt::AltModifier);
+        EXPECT_EQ(events.presses, 3);
+        QTest::keyClick(WidgetOf(&dlg), Qt::Key_P, Qt::AltModifier);
+        EXPECT_EQ(events.presses, 3) << "its old letter is gone";
     });
 }
 
@@ -474,4 +492,121 @@ TEST(Platform, HelpPathReplacesOrAppendsTheExtension) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(AfxHelpPathFor(c.exe), c.help);
+}
+
+TEST_F(PlatformTest, EnabledIsTheControlsOwnFlagWhateverItsWindow) {
+    RunModal(dlg, [&] {
+        CWnd* press = dlg.GetDlgItem(IDC_PRESS);
+        dlg.EnableWindow(FALSE);
+        EXPECT_TRUE(press->IsWindowEnabled()) << "a control of a disabled window keeps its flag";
+        EXPECT_FALSE(press->EnableWindow(FALSE)) << "it was enabled";
+        EXPECT_FALSE(press->IsWindowEnabled());
+        EXPECT_TRUE(press->EnableWindow(TRUE)) << "it was disabled";
+        EXPECT_FALSE(dlg.IsWindowEnabled());
+        EXPECT_TRUE(dlg.EnableWindow(TRUE));
+        EXPECT_TRUE(press->IsWindowEnabled());
+        EXPECT_TRUE(press->ShowWindow(SW_HIDE)) << "it was visible";
+        EXPECT_FALSE(press->ShowWindow(SW_SHOW)) << "it was hidden";
+    });
+}
+
+TEST(PlatformDialog, EndedWhileItInitialisesTheDialogNeverShowsAndReturnsTheResult) {
+    AfxSetResources(AFX_RESOURCES{&FindTestString, &FindTestBitmap, nullptr, &FindTestDialog});
+    struct EndsAtOnce : CDialog {
+        EndsAtOnce() : CDialog(IDD_NESTED) {}
+        BOOL OnInitDialog() override {
+            EndDialog(42);
+            return TRUE;
+        }
+    } dialog;
+    int shown = 0;
+    struct ShowCounter : QObject {
+        int* shown;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show && watched->isWidgetType() &&
+                static_cast<QWidget*>(watched)->isWindow())
+                ++*shown;
+            return false;
+        }
+    } counter;
+    counter.shown = &shown;
+    qApp->installEventFilter(&counter);
+    // Should it wait for a close after all, this ends it, and the test fails instead of hanging.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { dialog.EndDialog(-2); });
+    watchdog.start(5000);
+    EXPECT_EQ(dialog.DoModal(), 42);
+    qApp->removeEventFilter(&counter);
+    EXPECT_EQ(shown, 0);
+}
+
+TEST_F(PlatformTest, OutOfMemoryInAHandlerShowsItsBoxAndReturnsToStartUp) {
+    AFX_RESOURCES resources{&FindTestString, &FindTestBitmap, nullptr, &FindTestDialog};
+    resources.outOfMemoryString = IDS_TEST_OUT_OF_MEMORY;
+    AfxSetResources(resources);
+    BoxRecorder boxes;
+    bool ranOn = false;
+    dlg.onPress = [&] {
+        throw std::bad_alloc();
+        ranOn = true;
+    };
+    const auto press = [&] { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS, BN_CLICKED)); };
+    EXPECT_THROW(RunModal(dlg, press), CReturnToStartup);
+    EXPECT_FALSE(ranOn);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Out of memory.");
+    EXPECT_EQ(boxes.boxes[0].caption, "Test");
+    EXPECT_EQ(boxes.boxes[0].flags, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(dlg.m_hWnd, nullptr);
+}
+
+// A viewer that takes the connection and never answers: a listening socket that nobody reads.
+TEST_F(PlatformTest, HelpFromAViewerThatNeverAnswersFailsSoonAndTheWindowGoesOn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const std::string socketPath =
+        QFile::encodeName(dir.filePath(QStringLiteral("viewer"))).toStdString();
+    const int silent = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    QFile help(dir.filePath(QStringLiteral("test.hlp")));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("<p>help</p>");
+    help.close();
+    app.m_pszHelpFilePath =
+        QFile::encodeName(dir.filePath(QStringLiteral("test.HLP"))).toStdString();
+    AfxSetHelpViewerForTesting("/bin/false", socketPath);
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } painted;
+    BoxRecorder boxes;
+    RunModal(dlg, [&] {
+        WidgetOf(&dlg)->installEventFilter(&painted);
+        dlg.onTimer = [&] { dlg.Invalidate(); };
+        dlg.SetTimer(1, 20);
+        const int ticksBefore = events.ticks;
+        QElapsedTimer took;
+        took.start();
+        dlg.WinHelp(0, HELP_CONTENTS);
+        // The design allows about a second for an answer; far less than the old five.
+        EXPECT_LT(took.elapsed(), 3000);
+        EXPECT_GE(events.ticks, ticksBefore + 5) << "the clock ticks while help waits";
+        EXPECT_GT(painted.paints, 0) << "the window paints while help waits";
+        dlg.KillTimer(1);
+    });
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Failed to launch help.");
+    AfxSetHelpViewerForTesting("", "");
+    ::close(silent);
 }

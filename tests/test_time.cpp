@@ -7,7 +7,7 @@
 
 namespace {
 // Seconds since 1970 for a local time on 12 December 2026.
-int32_t LocalSeconds(int hour, int minute, int second) {
+time_t LocalSeconds(int hour, int minute, int second) {
     tm t{};
     t.tm_year = 126;
     t.tm_mon = 11;
@@ -16,7 +16,7 @@ int32_t LocalSeconds(int hour, int minute, int second) {
     t.tm_min = minute;
     t.tm_sec = second;
     t.tm_isdst = -1;
-    return static_cast<int32_t>(mktime(&t));
+    return mktime(&t);
 }
 } // namespace
 
@@ -47,8 +47,19 @@ TEST(ClockFormat, SpanDaysPercentAndOtherCharacters) {
 }
 
 TEST(ClockFormat, ReplaceableTimeSource) {
-    AfxSetTimeSource([] { return int32_t{1234}; });
+    AfxSetTimeSource([] { return time_t{1234}; });
     EXPECT_EQ(AfxTime(), 1234);
     AfxSetTimeSource(nullptr);
     EXPECT_GT(AfxTime(), 1234);
+}
+
+TEST(ClockFormat, TimesAfter2038KeepTheirDateAndSpansTheir32BitArithmetic) {
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    const time_t last32BitSecond = 2147483647;
+    EXPECT_EQ(CTime(last32BitSecond + 1).Format("%Y-%m-%d %H:%M:%S"), "2038-01-19 03:14:08");
+    EXPECT_EQ(CTime(time_t{4102444800}).Format("%Y %I:%M:%S"), "2100 12:00:00");
+    // A span across the old limit is the plain difference, as it was in 32 bits.
+    const time_t span = (last32BitSecond + 70) - (last32BitSecond - 5);
+    EXPECT_EQ(CTimeSpan(span).Format("%H:%M:%S"), "00:01:15");
 }

@@ -1,5 +1,6 @@
 // The main window's clock: time of day, a game's elapsed time, ticks inside a real box.
 #include <QAbstractButton>
+#include <QFile>
 #include <QMessageBox>
 
 #include "tests/window_fixture.h"
@@ -108,5 +109,32 @@ TEST_F(WindowTest, ElapsedTimeFreezesWhileTheNewWordQuestionIsOpen) {
         EXPECT_FALSE(Enabled(dlg, IDC_NEWGAME));
         Tick(dlg);
         EXPECT_EQ(TextOf(dlg, IDC_ELAPSED), "00:01:40");
+    });
+}
+
+// The load runs with the window disabled; New Game keeps its own flag, so no game is counted.
+TEST_F(WindowTest, ElapsedStaysEmptyWhileTheFatalBoxIsOpen) {
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(Folder() + "/qorvex.dat")));
+    CString elapsedInside = "(no box)";
+    boxes->onShow = [&](const MessageBoxRequest&) {
+        auto* main = static_cast<CKeypadDlg*>(app.m_pMainWnd);
+        SetNow(Now() + 7);
+        Tick(*main);
+        elapsedInside = TextOf(*main, IDC_ELAPSED);
+    };
+    EXPECT_EQ(app.InitInstance(), FALSE);
+    ASSERT_EQ(boxes->boxes.size(), 1u);
+    EXPECT_EQ(elapsedInside, "");
+}
+
+TEST_F(WindowTest, ClockGoesOnPast2038) {
+    RunModal(dlg, [&] {
+        const int64_t last32BitSecond = 2147483647; // 2038-01-19 03:14:07 UTC
+        SetNow(last32BitSecond - 10);
+        Press(dlg, IDC_NEWGAME);
+        SetNow(last32BitSecond + 3600 + 5);
+        Tick(dlg);
+        EXPECT_EQ(TextOf(dlg, IDC_CURRENT), "04:14:12");
+        EXPECT_EQ(TextOf(dlg, IDC_ELAPSED), "01:00:15");
     });
 }

@@ -11,17 +11,17 @@
 #include "resources/program_resources.h"
 
 namespace {
-int32_t g_now = 0;
-int32_t FakeTime() {
-    return g_now;
+int64_t g_now = 0;
+time_t FakeTime() {
+    return static_cast<time_t>(g_now);
 }
 constexpr int32_t kFirstOfMarch2024 = 1709251200;
 } // namespace
 
-void SetNow(int32_t t) {
+void SetNow(int64_t t) {
     g_now = t;
 }
-int32_t Now() {
+int64_t Now() {
     return g_now;
 }
 int32_t At(int hours, int minutes, int seconds) {

@@ -17,8 +17,8 @@
 #include "window/keypad_dlg.h"
 
 // The clock every test runs on: UTC, and a time the test sets.
-void SetNow(int32_t t);
-int32_t Now();
+void SetNow(int64_t t);
+int64_t Now();
 // Seconds of a time of day on one fixed day (1 March 2024, UTC).
 int32_t At(int hours, int minutes, int seconds);
 

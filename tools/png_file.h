@@ -1,4 +1,4 @@
-// PNG files for the generators: RGBA pixels, stored without compression.
+// PNG files for the generators, written by the toolkit's image writer.
 #pragma once
 
 #include <string>

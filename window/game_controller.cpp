@@ -1,7 +1,4 @@
 // The game: loading the words, New Game, stepping letters by key clicks, Enter and Give Up.
-#include <cctype>
-
-#include "app/shell_services.h"
 #include "dictionary/key_letters.h"
 #include "dictionary/word_rule.h"
 #include "window/keypad_dlg.h"
@@ -38,16 +35,8 @@ void CKeypadDlg::OnNewGame() {
     for (int i = 0; i < KEY_COUNT; ++i) {
         CWnd* label = GetDlgItem(IDC_LETTER1 + i);
         if (i < static_cast<int>(m_word.size())) {
-            const char letter = m_word[static_cast<size_t>(i)];
-            int n = 0;
-            for (int g = 1; g <= KEY_GROUP_COUNT; ++g) {
-                for (const char* p = KeyLetters[g - 1]; *p != '\0'; ++p) {
-                    if (*p == letter)
-                        n = g;
-                }
-            }
             CString faceSet;
-            FormatString(faceSet, "IDB_%1d", n);
+            FormatString(faceSet, "IDB_%1d", KeyIndexOfLetter(m_word[static_cast<size_t>(i)]));
             m_keys[i].ShowWindow(SW_SHOW);
             label->SetWindowText("?");
             m_keys[i].SetWindowText(faceSet);

@@ -42,7 +42,7 @@ CKeypadDlg::~CKeypadDlg() {
 BOOL CKeypadDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     CenterWindow();
-    SetClassIcon(AfxGetApp() != nullptr ? AfxGetApp()->LoadIcon("ICON") : "ICON");
+    SetClassIcon(AfxGetApp()->LoadIcon("ICON"));
     for (int k = 0; k < KEY_COUNT; ++k) {
         m_keys[k].AutoLoad(static_cast<UINT>(IDC_KEY1 + k), this);
         m_keys[k].LoadBitmaps("IDB_0U", "IDB_0D", "IDB_0F", "IDB_0X");

@@ -46,7 +46,7 @@ protected:
     CString m_word;
     int16_t m_gamesPlayed;
     int16_t m_gamesWon;
-    int32_t m_startTime;
+    time_t m_startTime;
 
     DECLARE_MESSAGE_MAP()
 };

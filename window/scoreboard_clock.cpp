@@ -1,5 +1,4 @@
 // The scoreboard (played, won, percentage) and the clock (time of day, time of this game).
-#include "app/shell_services.h"
 #include "window/keypad_dlg.h"
 
 void CKeypadDlg::RefreshScoreboard() {

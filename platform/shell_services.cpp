@@ -1,19 +1,18 @@
-// What the application shell offers the rest of the program: paths, formatting, the fatal exit.
-#include "app/shell_services.h"
+// The shell services: the executable's directory, formatting, the fatal-error exit.
+#include "platform/shell_services.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/afxapp.h"
 #include "platform/afxmodule.h"
 
 CString GetAppDirectory() {
     CString path = AfxGetModuleFileName();
-    if (path.size() >= 1024)
-        path.resize(1023);
-    const size_t slash = path.find_last_of('/');
-    if (slash != CString::npos)
-        path.resize(slash + 1);
+    if (path.empty() || path.front() != '/') {
+        std::fprintf(stderr, "zintok: the executable's own path is unknown\n");
+        AbortToStartup();
+    }
+    path.resize(path.find_last_of('/') + 1);
     return path;
 }
 

@@ -1,0 +1,71 @@
+// The framework's start-up sequence: the toolkit, the framework's set-up, the application's run.
+#include "platform/afxwinmain.h"
+
+#include <QApplication>
+
+#include "platform/afxaccessible_p.h"
+#include "platform/afxapp.h"
+#include "platform/afxkeys_p.h"
+#include "platform/afxmodule.h"
+#include "platform/afxmsgbox.h"
+#include "platform/afxresource.h"
+#include "platform/afxwnd.h"
+#include "platform/afxwnd_p.h"
+#include "platform/dialog_look_p.h"
+
+namespace {
+constexpr UINT AFX_IDS_APP_TITLE = 0xE000;
+
+// A handler ran out of memory: the program's own text says so over its active window.
+void ReportOutOfMemory() {
+    const CString text = LoadString(AfxGetResources().outOfMemoryString);
+    CWinApp* app = AfxGetApp();
+    if (text.empty() || app == nullptr)
+        return;
+    ::MessageBox(AfxGetLastActivePopup(app->m_pMainWnd), text, app->m_pszAppName,
+                 MB_OK | MB_ICONEXCLAMATION);
+}
+} // namespace
+
+void AfxPrepareToolkit() {
+    // Key faces and dialog units are pixel art: a screen scaled by a fraction (150 %) gets the
+    // nearest whole number of device pixels per pixel, so no face pixel is smeared or drawn at
+    // two sizes. QT_SCALE_FACTOR_ROUNDING_POLICY still lets the player choose otherwise.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+void AfxInitFramework() {
+    // Marked on the toolkit object itself, so a toolkit started after an earlier one ended is
+    // set up again, and one that runs is set up once.
+    const char* const kReady = "afx.ready";
+    if (qApp != nullptr && !qApp->property(kReady).toBool()) {
+        QApplication::setQuitOnLastWindowClosed(false);
+        AfxSetUpLook();
+        AfxInstallKeyFilter();
+        AfxInstallAccessibility();
+        qApp->setProperty(kReady, true);
+    }
+    AfxSetOutOfMemoryReport(&ReportOutOfMemory);
+
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return;
+    if (app->m_pszAppName.empty())
+        app->m_pszAppName = LoadString(AFX_IDS_APP_TITLE);
+    app->m_pszHelpFilePath = AfxHelpPathFor(AfxGetModuleFileName());
+}
+
+int AfxWinMain(int argc, char** argv) {
+    static int s_argc = argc;
+    AfxPrepareToolkit();
+    QApplication qtApp(s_argc, argv);
+    AfxInitFramework();
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return 0;
+    // Our program never runs a loop of its own: its start-up routine returns FALSE.
+    if (app->InitApplication() && app->InitInstance())
+        QApplication::exec();
+    return app->ExitInstance();
+}

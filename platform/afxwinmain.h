@@ -1,0 +1,11 @@
+// The framework's start-up sequence: the toolkit, the framework's set-up, the application's run.
+#pragma once
+
+// Runs the application object's start-up routine in a toolkit of its own; returns the process
+// exit code, 0 also after the fatal-error exit.
+int AfxWinMain(int argc, char** argv);
+// What the start-up sequence tells the toolkit before the toolkit starts (screen scaling).
+void AfxPrepareToolkit();
+// Its set-up step alone (title, help path, look, keys, screen readers, the out-of-memory box),
+// for a toolkit that already runs, as in tests. Once for each toolkit.
+void AfxInitFramework();

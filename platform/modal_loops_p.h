@@ -1,0 +1,18 @@
+// Every modal loop the program runs, innermost last; the fatal-error exit ends them all.
+#pragma once
+
+class CWnd;
+class QDialog;
+
+// window: the dialog object the loop runs, or nullptr for a message box.
+void AfxPushModalLoop(QDialog* loop, CWnd* window);
+void AfxPopModalLoop(QDialog* loop);
+// The dialog of the innermost modal loop that runs one, or nullptr.
+CWnd* AfxTopModalWindow();
+
+// Ends every modal loop; from now on no handler runs until the start-up routine has control.
+void AfxBeginFatalUnwind();
+bool AfxFatalPending();
+// After a modal loop has returned: hands the fatal-error exit on to the next one out, and from
+// the outermost to the start-up routine.
+void AfxRethrowIfFatal();
