@@ -1,9 +1,21 @@
-// The dictionary file's one test seam; Load and Save themselves are members of CWordDictionary.
+// Where the dictionary file lies, and the file operations' test seam; Load and Save themselves are
+// members of CWordDictionary.
 #pragma once
 
-#include <cstdio>
+#include "platform/afxtypes.h"
 
-// How Save closes its temporary file. A test makes the close fail, as a network file system may
-// when it stores the last buffered part only then; nullptr restores the library's fclose.
-using TemporaryFileCloser = int (*)(FILE* file);
-void SetTemporaryFileCloserForTesting(TemporaryFileCloser closer);
+// The dictionary's path and the folder it lies in, with its separator. The one place that decides
+// where the dictionary is read and saved.
+struct DictionaryLocation {
+    CString path;
+    CString folder;
+};
+DictionaryLocation GetDictionaryLocation();
+
+// The operations on files that Load and Save check. A test makes any one of them fail as a full
+// disk, a failing disk or a network file system would.
+enum class FileStep { Read, Create, Write, Flush, Sync, Close, Rename };
+// Returns 0 to let the step on that file run, or the errno value it fails with instead.
+using FileFault = int (*)(FileStep step, const char* path);
+// nullptr: every step runs as the system does it.
+void SetFileFaultForTesting(FileFault fault);

@@ -6,6 +6,8 @@
 
 #include "platform/afxtypes.h"
 
+struct SaveFailure;
+
 class CWordDictionary {
 public:
     CWordDictionary();
@@ -35,10 +37,28 @@ public:
     // The fatal-error box, then the exit back to start-up.
     [[noreturn]] static void ShowFatalError(const CString& text);
 
+    // What Load saw of the file: enough to tell at the save whether another copy replaced it
+    // meanwhile.
+    struct FileIdentity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = -1; // -1: nothing was loaded
+        int64_t modifiedNs = 0;
+        bool operator==(const FileIdentity& other) const;
+    };
+
 private:
+    // One attempt at replacing the file with the store's words; FALSE with what went wrong.
+    BOOL WriteDictionaryFile(SaveFailure& failure);
+
     std::array<CStringArray, 100> m_buckets;
     // Wider than the original's 16 bits so that a dictionary of more than 32767 words keeps every
     // word countable and drawable.
     int32_t m_count;
     BOOL m_modified;
+    // The file as Load found it, the words per bucket that came from it (the rest were added
+    // since), and whether it held lines the store did not take in whole.
+    FileIdentity m_loadedFile;
+    std::array<uint32_t, 100> m_loadedSizes{};
+    BOOL m_loadLeftLinesOut = FALSE;
 };

@@ -54,10 +54,16 @@ int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT fl
     }
     NoCancelFilter noCancel;
     const bool yesNo = (flags & MB_TYPEMASK) == MB_YESNO;
+    const bool retryCancel = (flags & MB_TYPEMASK) == MB_RETRYCANCEL;
     if (yesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         box.installEventFilter(&noCancel);
+    } else if (retryCancel) {
+        // Escape and the close box mean Cancel.
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Retry);
+        box.setEscapeButton(QMessageBox::Cancel);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
@@ -71,5 +77,7 @@ int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT fl
     AfxRethrowIfFatal();
     if (yesNo)
         return answer == QMessageBox::No ? IDNO : IDYES;
+    if (retryCancel)
+        return answer == QMessageBox::Retry ? IDRETRY : IDCANCEL;
     return IDOK;
 }

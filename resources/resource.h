@@ -36,6 +36,16 @@ constexpr unsigned IDS_SAVE_NEW_WORDS = 112;
 constexpr unsigned IDS_HELP_FILE = 113;
 constexpr unsigned IDS_APP_TITLE = 114;
 constexpr unsigned IDS_WORD_WAS = 115;
+constexpr unsigned IDS_BACKUP_FILE = 116;
+constexpr unsigned IDS_CANT_SAVE_DICT = 117;
+constexpr unsigned IDS_NEW_WORDS_KEPT = 118;
+constexpr unsigned IDS_RETRY_OR_CANCEL = 119;
+constexpr unsigned IDS_CAUSE_DISK_FULL = 120;
+constexpr unsigned IDS_CAUSE_TOO_LARGE = 121;
+constexpr unsigned IDS_CAUSE_READ_ONLY = 122;
+constexpr unsigned IDS_CAUSE_DISK_ERROR = 123;
+constexpr unsigned IDS_CAUSE_NO_PERMISSION = 124;
+constexpr unsigned IDS_CAUSE_IS_FOLDER = 125;
 constexpr unsigned AFX_IDS_APP_TITLE = 0xE000;
 
 // The clock.

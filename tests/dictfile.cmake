@@ -1,7 +1,8 @@
 # The dictionary file: reading, saving, failures, killed saves; and the reader's fuzzer.
 zintok_test(test_dictfile
-    SOURCES dictfile_fixture.cpp test_dictfile_read.cpp test_dictfile_save.cpp test_dictfile_crash.cpp
-    LIBS zintok_dictionary GTest::gtest_main)
+    SOURCES dictfile_fixture.cpp test_dictfile_read.cpp test_dictfile_save.cpp test_dictfile_failure.cpp
+            test_dictfile_merge.cpp test_dictfile_crash.cpp
+    LIBS zintok_dictionary zintok_resources GTest::gtest_main)
 
 # libFuzzer needs clang; the reader and the store are plain C++, so they build without the rest.
 # Left out of the sanitizer build, which would only repeat it: it carries the same sanitizers.
