@@ -101,14 +101,7 @@ int ReadWords(CWordDictionary& store, int fd, const CString& path, bool& leftOut
     ReadSource source{fd, &path};
     CLineReader reader(ReadChecked, &source);
     reader.SkipByteOrderMark();
-    bool skipped = false;
-    CString line;
-    do {
-        reader.ReadLine(line);
-        const int32_t before = store.GetCount();
-        store.AddWord(line);
-        skipped = skipped || (!line.empty() && store.GetCount() == before);
-    } while (!line.empty());
+    const BOOL skipped = store.AddWordsFrom(reader);
     leftOut = skipped || reader.CutAtNul() || reader.HasUnreadBytes();
     return reader.GetError();
 }
@@ -304,11 +297,29 @@ DictionaryLocation GetDictionaryLocation() {
     return DictionaryLocation{folder + LoadString(IDS_DICT_FILE), folder};
 }
 
+// Room for the words a file of this size may hold, so that the buckets are not moved again and
+// again while it is read; a file of other lines gets no more than a generous list needs. Little
+// room is left over: memory touched for the first time costs more than the reading itself.
+void CWordDictionary::ReserveFor(int64_t fileSize) {
+    constexpr int64_t TENTHS_PER_LINE = 95; // an average word of 7.5 letters and CR LF
+    constexpr int64_t MOST_WORDS = 1 << 18;
+    int64_t words = fileSize * 10 / TENTHS_PER_LINE;
+    words = words < MOST_WORDS ? words : MOST_WORDS;
+    // The words spread evenly over the buckets, give or take a few.
+    const auto perBucket = static_cast<size_t>(words / static_cast<int64_t>(m_buckets.size()) * 23 / 20 + 8);
+    for (CStringArray& bucket : m_buckets) {
+        if (bucket.capacity() < bucket.size() + perBucket)
+            bucket.reserve(bucket.size() + perBucket);
+    }
+}
+
 void CWordDictionary::Load() {
     BeginWaitCursor();
     const CString path = GetDictionaryLocation().path;
     struct stat info {};
     const int fd = OpenForReading(path, info);
+    if (fd >= 0)
+        ReserveFor(info.st_size);
     bool leftOut = false;
     // A read that fails part-way must not pass for the end of the file: the next save would
     // write the part over the whole.

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "dictionary/byte_lanes.h"
+
 namespace {
 constexpr size_t PIECE = 1023; // characters per read, CR LF counting as one
 constexpr char END_OF_FILE_MARK = 0x1A;
@@ -15,9 +17,11 @@ ssize_t ReadDescriptor(void* context, char* buffer, size_t size) {
 }
 } // namespace
 
+// The buffer has LOOK_AHEAD bytes more than a block, all set, so that any line may be looked at
+// 16 bytes at a time.
 CLineReader::CLineReader(Source source, void* context, size_t blockSize)
     : m_source(source), m_context(context),
-      m_buffer(new char[blockSize < MIN_BLOCK_SIZE ? MIN_BLOCK_SIZE : blockSize]),
+      m_buffer(new char[(blockSize < MIN_BLOCK_SIZE ? MIN_BLOCK_SIZE : blockSize) + LOOK_AHEAD]()),
       m_size(blockSize < MIN_BLOCK_SIZE ? MIN_BLOCK_SIZE : blockSize) {}
 
 CLineReader::CLineReader(int fd) : CLineReader(ReadDescriptor, &m_fd) { m_fd = fd; }
@@ -51,44 +55,68 @@ void CLineReader::SkipByteOrderMark() {
 }
 
 void CLineReader::ReadLine(CString& line) {
+    const char* text = nullptr;
+    const size_t length = NextLine(text);
+    line.assign(text, length);
+}
+
+size_t CLineReader::NextLine(const char*& text) {
     // A whole piece, its CR LF and the byte behind it are in the buffer unless the file ends.
     Fill(PIECE + 2);
-    if (m_stopped || m_error != 0) {
-        line.clear();
-        return;
-    }
-    const char* p = m_buffer.get() + m_pos;
+    text = m_buffer.get() + m_pos;
+    if (m_stopped || m_error != 0)
+        return 0;
+    const char* p = text;
     const size_t avail = m_end - m_pos;
-    size_t text;     // characters in front of the line end
-    size_t consumed; // bytes the piece takes, line end included
     // An LF at index 1023 still ends the piece when a CR stands right before it: CR LF is one
     // character, the 1023rd.
-    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', avail < PIECE + 1 ? avail : PIECE + 1));
-    if (lf != nullptr && (lf - p < static_cast<ptrdiff_t>(PIECE) || p[PIECE - 1] == '\r')) {
-        consumed = static_cast<size_t>(lf - p) + 1;
-        text = consumed - 1;
-        if (text > 0 && p[text - 1] == '\r')
-            --text;
-    } else {
-        text = avail < PIECE ? avail : PIECE;
-        consumed = text;
+    const size_t window = avail < PIECE + 1 ? avail : PIECE + 1;
+    // Most lines are short: their first 16 bytes are looked at without a call or a loop.
+    const ByteLanes front(p);
+    size_t lf = FirstOf16(front.Equal('\n'));
+    if (lf == LOOK_AHEAD && window > LOOK_AHEAD) {
+        const void* found = std::memchr(p + LOOK_AHEAD, '\n', window - LOOK_AHEAD);
+        lf = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - p) : window;
     }
-    if (const void* mark = std::memchr(p, END_OF_FILE_MARK, text)) {
-        text = static_cast<size_t>(static_cast<const char*>(mark) - p);
-        consumed = text;
+    size_t length;   // characters in front of the line end
+    size_t consumed; // bytes the piece takes, line end included
+    if (lf < window && (lf < PIECE || p[PIECE - 1] == '\r')) {
+        consumed = lf + 1;
+        length = lf - (lf > 0 && p[lf - 1] == '\r');
+    } else {
+        length = avail < PIECE ? avail : PIECE;
+        consumed = length;
+    }
+    size_t mark; // where a 0x1A stands, or length
+    size_t nul;  // where a NUL stands, or length
+    if (length <= LOOK_AHEAD) {
+        const uint32_t inText = length >= 16 ? 0xFFFFu : (1u << length) - 1;
+        mark = FirstOf16(front.Equal(END_OF_FILE_MARK) & inText);
+        nul = FirstOf16(front.Equal(0) & inText);
+        mark = mark < length ? mark : length;
+        nul = nul < length ? nul : length;
+    } else {
+        const void* foundMark = std::memchr(p, END_OF_FILE_MARK, length);
+        const void* foundNul = std::memchr(p, '\0', length);
+        mark = foundMark != nullptr ? static_cast<size_t>(static_cast<const char*>(foundMark) - p) : length;
+        nul = foundNul != nullptr ? static_cast<size_t>(static_cast<const char*>(foundNul) - p) : length;
+    }
+    if (mark < length) {
+        length = mark;
+        consumed = mark;
         m_stopped = true;
     }
     m_pos += consumed;
-    if (const void* nul = std::memchr(p, '\0', text)) {
-        text = static_cast<size_t>(static_cast<const char*>(nul) - p);
+    if (nul < length) {
+        length = nul;
         m_cutAtNul = true;
     }
-    line.assign(p, text);
+    return length;
 }
 
 bool CLineReader::HasUnreadBytes() {
-    // The 0x1A mark itself is not content.
-    const size_t skip = m_stopped ? 1 : 0;
-    Fill(skip + 1);
-    return m_end - m_pos > skip;
+    Fill(2);
+    // A 0x1A mark where the reading stopped is no content of its own.
+    const size_t at = m_pos < m_end && m_buffer[m_pos] == END_OF_FILE_MARK ? m_pos + 1 : m_pos;
+    return at < m_end;
 }

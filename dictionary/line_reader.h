@@ -29,6 +29,10 @@ public:
     // ends the file, NUL ends a line's text, pieces of at most 1023 characters. Empty when
     // nothing more can be read, and for good after a failed read.
     void ReadLine(CString& line);
+    // The same without a copy: the length of the line's text, which stays at text until the next
+    // call. At least LOOK_AHEAD bytes may be read from text, whatever the length.
+    static constexpr size_t LOOK_AHEAD = 16;
+    size_t NextLine(const char*& text);
 
     // The errno of a failed read, 0 while none failed.
     int GetError() const { return m_error; }

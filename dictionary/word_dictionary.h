@@ -6,6 +6,7 @@
 
 #include "platform/afxtypes.h"
 
+class CLineReader;
 struct SaveFailure;
 
 class CWordDictionary {
@@ -19,6 +20,9 @@ public:
     // Reading and writing the dictionary file next to the executable.
     void Load();
     void Save();
+    // Load's loop: every line of the reader offered to AddWord until the first empty one. TRUE
+    // when some line was skipped.
+    BOOL AddWordsFrom(CLineReader& reader);
 
     // The store's own generator, never the C library's: one program-wide state.
     static void srand(uint16_t seed);
@@ -50,6 +54,10 @@ public:
 private:
     // One attempt at replacing the file with the store's words; FALSE with what went wrong.
     BOOL WriteDictionaryFile(SaveFailure& failure);
+    void ReserveFor(int64_t fileSize);
+    // What AddWord does with a line that is 6 to 10 plain letters, by a shorter way; FALSE,
+    // changing nothing, for any other line.
+    BOOL AddPlainWord(const char* text, size_t length);
 
     std::array<CStringArray, 100> m_buckets;
     // Wider than the original's 16 bits so that a dictionary of more than 32767 words keeps every
