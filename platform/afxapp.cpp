@@ -9,6 +9,7 @@
 #include "platform/afxmodule.h"
 #include "platform/afxqt_p.h"
 #include "platform/afxresource.h"
+#include "platform/afxsession.h"
 
 namespace {
 CWinApp* g_app = nullptr;
@@ -189,6 +190,7 @@ int AfxWinMain(int argc, char** argv) {
     QApplication qtApp(s_argc, argv);
     // Framework initialisation: title, help file, look and the key filter.
     AfxInitFramework();
+    AfxInstallSessionEnd();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return 0;

@@ -91,6 +91,8 @@ CDialog* AfxTopModalDialog() {
     return nullptr;
 }
 
+int AfxModalLoopDepth() { return static_cast<int>(g_modalLoops.size()); }
+
 bool AfxFatalPending() { return g_fatalPending; }
 
 void AfxRethrowIfFatal() {

@@ -3,10 +3,12 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cstdio>
 
 #include "platform/afxapp.h"
 #include "platform/afxmsgbox.h"
 #include "platform/afxqt_p.h"
+#include "platform/afxsession.h"
 
 namespace {
 MessageBoxPresenter g_presenter;
@@ -30,6 +32,18 @@ protected:
 void SetMessageBoxPresenter(MessageBoxPresenter presenter) { g_presenter = std::move(presenter); }
 
 int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT flags) {
+    if (AfxSessionEndsUnattended()) {
+        // Nobody may be asked: the default answer, and the text for the session's log.
+        std::fprintf(stderr, "zintok: %s: %s\n", caption.c_str(), text.c_str());
+        switch (flags & MB_TYPEMASK) {
+        case MB_YESNO:
+            return IDYES;
+        case MB_RETRYCANCEL:
+            return IDCANCEL;
+        default:
+            return IDOK;
+        }
+    }
     if (g_presenter)
         return g_presenter(MessageBoxRequest{owner, text, caption, flags});
 

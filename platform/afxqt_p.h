@@ -24,6 +24,8 @@ void AfxDispatchDraw(CWnd* control, DRAWITEMSTRUCT* request);
 void AfxPushModalLoop(QDialog* loop, CDialog* dialog);
 void AfxPopModalLoop(QDialog* loop);
 CDialog* AfxTopModalDialog();
+// How many modal loops run now, message boxes included.
+int AfxModalLoopDepth();
 bool AfxFatalPending();
 void AfxRethrowIfFatal();
 

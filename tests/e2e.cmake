@@ -14,7 +14,7 @@ endif()
 # The game needs a real display here, not the offscreen platform of the other tests.
 set(zintok_e2e_env ${ZINTOK_TEST_ENV})
 list(FILTER zintok_e2e_env EXCLUDE REGEX "^QT_QPA_PLATFORM=")
-foreach(scenario IN ITEMS win new-word arguments-close)
+foreach(scenario IN ITEMS win new-word arguments-close sigterm save-fails linked fifo)
     add_test(NAME e2e.${scenario}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/e2e/play.sh ${scenario} $<TARGET_FILE:zintok> ${zintok_send_close})
     set_tests_properties(e2e.${scenario} PROPERTIES

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the built game from outside, as a player does, under a virtual X server with xdotool.
-# Usage: play.sh SCENARIO GAME SEND-CLOSE; scenarios: win, new-word, arguments-close.
+# Usage: play.sh SCENARIO GAME SEND-CLOSE; scenarios: win, new-word, arguments-close, sigterm,
+# save-fails, linked, fifo.
 # Exits 77 (skipped) when the X tools are missing.
 set -uo pipefail
 
@@ -114,6 +115,16 @@ wait_exit() {
     [ "$code" -eq 0 ] || fail "exit code $code"
 }
 
+# A new game in which JEWPAD, on the keys of KEYPAD, is accepted as a new word.
+add_jewpad() {
+    new_game
+    spell 1 2 1 1 1 1 # J E W P A D, on the keys of KEYPAD
+    enter
+    answer_box Zintok Return # "Is it really a word?" Yes
+    answer_box Zintok Return # solved
+    expect_no_box
+}
+
 case "$scenario" in
 win)
     start_game
@@ -130,12 +141,7 @@ win)
     ;;
 new-word)
     start_game
-    new_game
-    spell 1 2 1 1 1 1 # J E W P A D, on the keys of KEYPAD
-    enter
-    answer_box Zintok Return # "Is it really a word?" Yes
-    answer_box Zintok Return # solved
-    expect_no_box
+    add_jewpad
     exit_game
     answer_box Zintok Return # save them? Yes
     wait_exit
@@ -155,6 +161,58 @@ arguments-close)
     done
     wait_exit
     cmp -s "$work/qorvex.dat" "$work/original.dat" || fail "the dictionary changed"
+    ;;
+sigterm)
+    # kill, a logout or a shutdown: the words are offered for saving as with the close box.
+    start_game
+    add_jewpad
+    kill -TERM "$pid"
+    answer_box Zintok Return # save them? Yes
+    wait_exit
+    printf 'JEWPAD\r\nKEYPAD\r\n' >"$work/expected.dat"
+    cmp "$work/qorvex.dat" "$work/expected.dat" || fail "the words were not saved"
+    ;;
+save-fails)
+    # A folder where the temporary file must go: the failure is told, the player clears the way
+    # and retries.
+    start_game
+    add_jewpad
+    mkdir "$work/qorvex.tmp"
+    exit_game
+    answer_box Zintok Return # save them? Yes
+    wait_until one_box || fail "no failure was told"
+    box=$(boxes)
+    [ "$(xdotool getwindowname "$box")" = "Zintok - Error" ] || fail "box \"$(xdotool getwindowname "$box")\" instead of the failure"
+    cmp -s "$work/qorvex.dat" "$work/original.dat" || fail "the dictionary changed at the failure"
+    rmdir "$work/qorvex.tmp"
+    wait_until focused "$box" || fail "the failure box never took the keyboard"
+    xdotool key Return # Retry
+    wait_exit
+    printf 'JEWPAD\r\nKEYPAD\r\n' >"$work/expected.dat"
+    cmp "$work/qorvex.dat" "$work/expected.dat" || fail "the retry did not save the words"
+    [ ! -e "$work/qorvex.tmp" ] || fail "the temporary file was left behind"
+    ;;
+linked)
+    # The player keeps the list elsewhere and links to it: the link stays, its target gets the word.
+    mkdir "$work/synced"
+    mv "$work/qorvex.dat" "$work/synced/words.dat"
+    ln -s synced/words.dat "$work/qorvex.dat"
+    start_game
+    add_jewpad
+    exit_game
+    answer_box Zintok Return # save them? Yes
+    wait_exit
+    [ "$(readlink "$work/qorvex.dat")" = synced/words.dat ] || fail "the link was replaced"
+    printf 'JEWPAD\r\nKEYPAD\r\n' >"$work/expected.dat"
+    cmp "$work/synced/words.dat" "$work/expected.dat" || fail "the link's target did not get the word"
+    ;;
+fifo)
+    # Not a file: refused at once with the fatal message, never waited on.
+    rm "$work/qorvex.dat"
+    mkfifo "$work/qorvex.dat"
+    start_game
+    answer_box "Zintok - Fatal Error" Return
+    wait_exit
     ;;
 *)
     fail "unknown scenario"
