@@ -157,10 +157,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemorySource source{&bytes, 0, 1 + size % 900};
     CLineReader reader(ReadMemory, &source, CLineReader::MIN_BLOCK_SIZE);
     reader.SkipByteOrderMark();
-    const bool mark = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-    const std::string rest = mark ? bytes.substr(3) : bytes;
-    const Model restModel = ModelLines(reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
-    for (const std::string& want : PlainLines(rest, restModel.lines.size() + 2)) {
+    std::vector<std::string> afterMark = expected;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        const std::string rest = bytes.substr(3);
+        afterMark = PlainLines(rest, ModelLines(data + 3, size - 3).lines.size() + 2);
+    }
+    for (const std::string& want : afterMark) {
         CString line;
         reader.ReadLine(line);
         Check(line == want);
