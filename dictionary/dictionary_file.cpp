@@ -218,7 +218,7 @@ BOOL CWordDictionary::WriteDictionaryFile(SaveFailure& failure) {
     // One atomic step replaces the dictionary: at every moment the old or the new file is there.
     if (Injected(FileStep::Rename, target) != 0 || std::rename(tempPath.c_str(), target.c_str()) != 0) {
         failure.keptTemp = tempPath;
-        return Fail(failure, errno, errno == EACCES || errno == EPERM ? folder : target);
+        return Fail(failure, errno, target);
     }
     SyncDirectory(folder);
 

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -119,7 +122,7 @@ TEST_F(DictionarySaveFailure, EachFailingCallIsToldAndRetrySaves) {
         {"close, other cause", FileStep::Close, "qorvex.tmp", 1, ESTALE, "stale file handle", false},
         {"rename", FileStep::Rename, "qorvex.dat", 1, EROFS, "the disk is read-only", true},
         {"rename, no permission", FileStep::Rename, "qorvex.dat", 1, EPERM,
-         "no permission to change " + m_dir, true},
+         "no permission to change " + DictPath(), true},
     };
     g_tempPath = TempPath();
     SetFileFaultForTesting(FailAsPlanned);
@@ -274,6 +277,61 @@ TEST_F(DictionarySaveFailure, AFailedBackupStopsTheSaveBeforeAnythingIsReplaced)
         EXPECT_EQ(m_boxes[1].request.text, FailureText(DictPath(), c.cause));
         EXPECT_EQ(ReadBytes(DictPath()), old);
         EXPECT_FALSE(FileExists(BackupPath()));
+        EXPECT_FALSE(FileExists(TempPath()));
+    }
+}
+
+namespace {
+// Sets or clears an inode flag (immutable, append-only) as chattr does; false where the file
+// system or the process cannot.
+bool SetInodeFlag(const std::string& path, int flag, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | flag : flags & ~flag;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+} // namespace
+
+TEST_F(DictionarySaveFailure, AnImmutableFileOrAnAppendOnlyFolderIsToldAndRetried) {
+    const std::string old = "KEYPAD\r\nBUTTON\r\nABCDEF\r\n";
+    WriteBytes(DictPath(), old);
+    if (!SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, true) || !SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, false))
+        GTEST_SKIP() << "this file system or process cannot set inode flags (chattr +i)";
+    const struct {
+        const char* what;
+        std::string protectedPath;
+        int flag;
+    } cases[] = {
+        {"an immutable dictionary file", DictPath(), FS_IMMUTABLE_FL},
+        {"an append-only folder", m_dir, FS_APPEND_FL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(DictPath(), old);
+        m_boxes.clear();
+        m_retries = 1;
+        bool dictionaryWhole = false;
+        m_onBox = [&](const MessageBoxRequest& request) {
+            if (request.flags != (MB_RETRYCANCEL | MB_ICONEXCLAMATION))
+                return;
+            dictionaryWhole = ReadBytes(DictPath()) == old;
+            SetInodeFlag(c.protectedPath, c.flag, false);
+        };
+        CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
+        ASSERT_TRUE(SetInodeFlag(c.protectedPath, c.flag, true));
+        dictionary.Save();
+        SetInodeFlag(c.protectedPath, c.flag, false);
+        ASSERT_EQ(m_boxes.size(), 2u);
+        // The new file was complete; only the rename was refused.
+        EXPECT_EQ(m_boxes[1].request.text,
+                  FailureText(DictPath(), "no permission to change " + DictPath(), TempPath()));
+        EXPECT_TRUE(dictionaryWhole);
+        EXPECT_EQ(ReadBytes(DictPath()), SavedForm(dictionary)) << "saved at the retry";
         EXPECT_FALSE(FileExists(TempPath()));
     }
 }
