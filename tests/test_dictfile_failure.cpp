@@ -168,6 +168,7 @@ TEST_F(DictionarySaveFailure, EachFailingCallIsToldAndRetrySaves) {
         }
     }
     // A write that fails part-way has put part of the file on the disk before it is removed.
+    m_onBox = nullptr;
     g_plan = PlannedFault{FileStep::Write, "qorvex.tmp", 2500, ENOSPC};
     m_retries = 0;
     WriteBytes(DictPath(), old);
