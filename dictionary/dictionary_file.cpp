@@ -148,6 +148,7 @@ BOOL CWordDictionary::WriteDictionaryFile(SaveFailure& failure) {
     if (lock.Holds() && m_loadedFile.size >= 0 && !(IdentityOf(lock.Info()) == m_loadedFile)) {
         if (lseek(lock.Descriptor(), 0, SEEK_SET) != 0)
             return Fail(failure, errno, target);
+        merged.ReserveFor(lock.Info().st_size);
         if (const int error = ReadWords(merged, lock.Descriptor(), target, leftOut))
             return Fail(failure, error, target);
         for (size_t b = 0; b < m_buckets.size(); ++b) {
