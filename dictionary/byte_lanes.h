@@ -43,19 +43,22 @@ public:
     bool FoldLetters(size_t n, char* upper, uint32_t& sum) const {
         const uint32_t wanted = n >= 16 ? 0xFFFFu : (1u << n) - 1;
 #if ZINTOK_SSE2_LANES
-        const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)),
-                                            _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-        const __m128i folded = _mm_and_si128(_mm_and_si128(m_v, _mm_set1_epi8(static_cast<char>(0xDF))), keep);
+        const __m128i keep =
+            _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(n)),
+                           _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+        const __m128i folded =
+            _mm_and_si128(_mm_and_si128(m_v, _mm_set1_epi8(static_cast<char>(0xDF))), keep);
         // Signed comparisons: a byte with its high bit set counts as negative, below 'A'.
-        const __m128i letter = _mm_andnot_si128(
-            _mm_cmpeq_epi8(folded, _mm_set1_epi8('Q')),
-            _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('A' - 1)),
-                          _mm_cmpgt_epi8(_mm_set1_epi8('Y' + 1), folded)));
+        const __m128i letter =
+            _mm_andnot_si128(_mm_cmpeq_epi8(folded, _mm_set1_epi8('Q')),
+                             _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('A' - 1)),
+                                           _mm_cmpgt_epi8(_mm_set1_epi8('Y' + 1), folded)));
         if ((static_cast<uint32_t>(_mm_movemask_epi8(letter)) & wanted) != wanted)
             return false;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(upper), folded);
         const __m128i sums = _mm_sad_epu8(folded, _mm_setzero_si128());
-        sum = static_cast<uint32_t>(_mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+        sum = static_cast<uint32_t>(_mm_cvtsi128_si32(sums) +
+                                    _mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
         return true;
 #else
         constexpr uint64_t ONES = 0x0101010101010101ULL;
@@ -70,7 +73,8 @@ public:
                                 ~(folded + ONES * (0x80 - 'Y' - 1)) & ~EqualHigh(folded, 'Q');
             letters |= HighBits(ok) << (8 * half);
             std::memcpy(upper + 8 * half, &folded, sizeof folded);
-            const uint64_t pairs = (folded & 0x00FF00FF00FF00FFULL) + ((folded >> 8) & 0x00FF00FF00FF00FFULL);
+            const uint64_t pairs =
+                (folded & 0x00FF00FF00FF00FFULL) + ((folded >> 8) & 0x00FF00FF00FF00FFULL);
             sum += static_cast<uint32_t>((pairs * 0x0001000100010001ULL) >> 48);
         }
         return (letters & wanted) == wanted;
@@ -91,7 +95,8 @@ private:
     }
     // The high bits of the eight bytes as eight bits, byte 0 lowest.
     static uint32_t HighBits(uint64_t x) {
-        return static_cast<uint32_t>((((x >> 7) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
+        return static_cast<uint32_t>((((x >> 7) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >>
+                                     56);
     }
 #endif
 };

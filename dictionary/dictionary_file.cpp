@@ -66,7 +66,8 @@ void CWordDictionary::ReserveFor(int64_t fileSize) {
     int64_t words = fileSize * 10 / TENTHS_PER_LINE;
     words = words < MOST_WORDS ? words : MOST_WORDS;
     // The words spread evenly over the buckets, give or take a few.
-    const auto perBucket = static_cast<size_t>(words / static_cast<int64_t>(m_buckets.size()) * 23 / 20 + 8);
+    const auto perBucket =
+        static_cast<size_t>(words / static_cast<int64_t>(m_buckets.size()) * 23 / 20 + 8);
     for (CStringArray& bucket : m_buckets) {
         if (bucket.capacity() < bucket.size() + perBucket)
             bucket.reserve(bucket.size() + perBucket);
@@ -217,7 +218,8 @@ BOOL CWordDictionary::WriteDictionaryFile(SaveFailure& failure) {
     }
 
     // One atomic step replaces the dictionary: at every moment the old or the new file is there.
-    if (Injected(FileStep::Rename, target) != 0 || std::rename(tempPath.c_str(), target.c_str()) != 0) {
+    if (Injected(FileStep::Rename, target) != 0 ||
+        std::rename(tempPath.c_str(), target.c_str()) != 0) {
         failure.keptTemp = tempPath;
         return Fail(failure, errno, target);
     }

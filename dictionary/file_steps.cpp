@@ -27,7 +27,9 @@ ssize_t ReadChecked(void* context, char* buffer, size_t size) {
 }
 } // namespace
 
-void SetFileFaultForTesting(FileFault fault) { g_fault = fault; }
+void SetFileFaultForTesting(FileFault fault) {
+    g_fault = fault;
+}
 
 int Injected(FileStep step, const CString& path) {
     if (g_fault == nullptr)
@@ -211,7 +213,8 @@ bool WriteBackup(int from, const CString& path, int mode, SaveFailure& failure) 
 
 // Makes the rename itself survive a power failure; the dictionary is whole either way.
 void SyncDirectory(const CString& directory) {
-    const int fd = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     (void)fsync(fd);

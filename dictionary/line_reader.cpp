@@ -24,7 +24,9 @@ CLineReader::CLineReader(Source source, void* context, size_t blockSize)
       m_buffer(new char[(blockSize < MIN_BLOCK_SIZE ? MIN_BLOCK_SIZE : blockSize) + LOOK_AHEAD]()),
       m_size(blockSize < MIN_BLOCK_SIZE ? MIN_BLOCK_SIZE : blockSize) {}
 
-CLineReader::CLineReader(int fd) : CLineReader(ReadDescriptor, &m_fd) { m_fd = fd; }
+CLineReader::CLineReader(int fd) : CLineReader(ReadDescriptor, &m_fd) {
+    m_fd = fd;
+}
 
 CLineReader::~CLineReader() = default;
 
@@ -50,7 +52,8 @@ void CLineReader::Fill(size_t wanted) {
 
 void CLineReader::SkipByteOrderMark() {
     Fill(3);
-    if (m_error == 0 && m_end - m_pos >= 3 && std::memcmp(m_buffer.get() + m_pos, "\xEF\xBB\xBF", 3) == 0)
+    if (m_error == 0 && m_end - m_pos >= 3 &&
+        std::memcmp(m_buffer.get() + m_pos, "\xEF\xBB\xBF", 3) == 0)
         m_pos += 3;
 }
 
@@ -98,8 +101,10 @@ size_t CLineReader::NextLine(const char*& text) {
     } else {
         const void* foundMark = std::memchr(p, END_OF_FILE_MARK, length);
         const void* foundNul = std::memchr(p, '\0', length);
-        mark = foundMark != nullptr ? static_cast<size_t>(static_cast<const char*>(foundMark) - p) : length;
-        nul = foundNul != nullptr ? static_cast<size_t>(static_cast<const char*>(foundNul) - p) : length;
+        mark = foundMark != nullptr ? static_cast<size_t>(static_cast<const char*>(foundMark) - p)
+                                    : length;
+        nul = foundNul != nullptr ? static_cast<size_t>(static_cast<const char*>(foundNul) - p)
+                                  : length;
     }
     if (mark < length) {
         length = mark;

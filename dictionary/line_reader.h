@@ -52,8 +52,8 @@ private:
     size_t m_size;
     size_t m_pos = 0;
     size_t m_end = 0;
-    bool m_atEnd = false;    // the source has nothing more
-    bool m_stopped = false;  // a 0x1A mark ended the file; m_pos stands on it
+    bool m_atEnd = false;   // the source has nothing more
+    bool m_stopped = false; // a 0x1A mark ended the file; m_pos stands on it
     bool m_cutAtNul = false;
     int m_error = 0;
 };

@@ -112,13 +112,18 @@ void AfxEndSession(bool interactionAllowed) {
     CWnd* main = MainWindow();
     if (main == nullptr)
         return;
-    const bool askable = interactionAllowed && AfxModalLoopDepth() <= 1 && AfxTopModalDialog() == main;
+    const bool askable =
+        interactionAllowed && AfxModalLoopDepth() <= 1 && AfxTopModalDialog() == main;
     g_unattended = !askable;
     g_closePending = false;
     AfxDispatch(main, WM_CLOSE);
     g_unattended = false;
 }
 
-bool AfxSessionEndsUnattended() { return g_unattended; }
+bool AfxSessionEndsUnattended() {
+    return g_unattended;
+}
 
-bool AfxSessionClosePending() { return g_closePending; }
+bool AfxSessionClosePending() {
+    return g_closePending;
+}

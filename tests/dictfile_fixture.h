@@ -25,10 +25,10 @@ protected:
     std::string BackupPath() const { return m_dir + "qorvex.bak"; }
 
     std::vector<RecordedBox> m_boxes;
-    int m_answer = IDYES;  // to the save question
-    int m_retries = 0;     // failure boxes answered with Retry before one is cancelled
+    int m_answer = IDYES; // to the save question
+    int m_retries = 0;    // failure boxes answered with Retry before one is cancelled
     std::function<void(const MessageBoxRequest&)> m_onBox; // runs while a box is up
-    std::string m_dir; // with its trailing separator
+    std::string m_dir;                                     // with its trailing separator
 };
 
 void WriteBytes(const std::string& path, const std::string& bytes);

@@ -21,8 +21,8 @@ void Check(bool condition) {
 // split into pieces of at most 1023 characters ending after an LF, each cut at its first NUL.
 struct Model {
     std::vector<std::string> lines;
-    std::vector<bool> cut;     // the piece held a NUL
-    std::vector<size_t> ends;  // where each piece ends in the text
+    std::vector<bool> cut;    // the piece held a NUL
+    std::vector<size_t> ends; // where each piece ends in the text
     size_t textSize = 0;
     bool bytesBehindMark = false;
 };

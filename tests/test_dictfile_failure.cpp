@@ -1,8 +1,8 @@
 // A save that fails is told with its cause and can be retried; the dictionary stays as it was.
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -36,7 +36,8 @@ PlannedFault g_plan{FileStep::Read, "", 0, 0};
 std::string g_tempPath;
 
 bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 int FailAsPlanned(FileStep step, const char* path) {
@@ -113,13 +114,15 @@ TEST_F(DictionarySaveFailure, EachFailingCallIsToldAndRetrySaves) {
         std::string cause;
         bool kept; // the complete temporary file stays
     } cases[] = {
-        {"create", FileStep::Create, "qorvex.tmp", 1, EACCES, "no permission to change " + m_dir, false},
+        {"create", FileStep::Create, "qorvex.tmp", 1, EACCES, "no permission to change " + m_dir,
+         false},
         {"first write", FileStep::Write, "qorvex.tmp", 1, ENOSPC, "the disk is full", false},
         {"write part-way", FileStep::Write, "qorvex.tmp", 2500, EDQUOT, "the disk is full", false},
         {"flush", FileStep::Flush, "qorvex.tmp", 1, ENOSPC, "the disk is full", false},
         {"sync", FileStep::Sync, "qorvex.tmp", 1, EIO, "the disk reported an error", false},
         {"close", FileStep::Close, "qorvex.tmp", 1, EIO, "the disk reported an error", false},
-        {"close, other cause", FileStep::Close, "qorvex.tmp", 1, ESTALE, "stale file handle", false},
+        {"close, other cause", FileStep::Close, "qorvex.tmp", 1, ESTALE, "stale file handle",
+         false},
         {"rename", FileStep::Rename, "qorvex.dat", 1, EROFS, "the disk is read-only", true},
         {"rename, no permission", FileStep::Rename, "qorvex.dat", 1, EPERM,
          "no permission to change " + DictPath(), true},
@@ -301,7 +304,8 @@ bool SetInodeFlag(const std::string& path, int flag, bool on) {
 TEST_F(DictionarySaveFailure, AnImmutableFileOrAnAppendOnlyFolderIsToldAndRetried) {
     const std::string old = "KEYPAD\r\nBUTTON\r\nABCDEF\r\n";
     WriteBytes(DictPath(), old);
-    if (!SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, true) || !SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, false))
+    if (!SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, true) ||
+        !SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, false))
         GTEST_SKIP() << "this file system or process cannot set inode flags (chattr +i)";
     const struct {
         const char* what;

@@ -88,7 +88,8 @@ TEST_F(DictionaryMerge, ASaveKeepsTheWordsAnotherCopySavedMeanwhile) {
     WriteBytes(DictPath(), "KEYPAD\r\nABCDEF\r\nBACDEF\r\n");
     Add(first, "DEFABC");
     first.Save();
-    EXPECT_EQ(ReadBytes(DictPath()), SavedForm(FileThenAdded("KEYPAD\r\nABCDEF\r\nBACDEF\r\n", {"DEFABC"})));
+    EXPECT_EQ(ReadBytes(DictPath()),
+              SavedForm(FileThenAdded("KEYPAD\r\nABCDEF\r\nBACDEF\r\n", {"DEFABC"})));
     EXPECT_EQ(m_boxes.size(), 3u) << "three questions, no failure";
 }
 

@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include "dictionary/dictionary_file.h"
 #include "dictionary/line_reader.h"
@@ -161,11 +161,9 @@ TEST(DictionaryReadLine, ReadErrorEndsReadingWithoutACutWord) {
 
 TEST(DictionaryReadLine, BlockReaderStopsForGoodAtAReadError) {
     FailingSource source{"ABCDEF\r\nKEYPAD"};
-    CLineReader reader(
-        [](void* context, char* buffer, size_t size) {
-            return ReadThenFail(context, buffer, size);
-        },
-        &source);
+    CLineReader reader([](void* context, char* buffer,
+                          size_t size) { return ReadThenFail(context, buffer, size); },
+                       &source);
     CString line;
     for (int i = 0; i < 3; ++i) {
         reader.ReadLine(line);
@@ -214,8 +212,12 @@ TEST_F(DictionaryLoad, ReadsWordsUpToTheFirstEmptyLine) {
         {"KEYPAD\r\nBUTTON\r\nKEYPAD\r\n", {"KEYPAD", "KEYPAD", "BUTTON"}},
         // A UTF-8 byte-order mark is skipped at the start only, and only whole.
         {"\xEF\xBB\xBFkeypad\r\nBUTTON", {"KEYPAD", "BUTTON"}},
-        {"\xEF\xBB" "ABCDEF\r\nKEYPAD\r\n", {"KEYPAD"}},
-        {"KEYPAD\r\n\xEF\xBB\xBF" "ABCDEF\r\n", {"KEYPAD"}},
+        {"\xEF\xBB"
+         "ABCDEF\r\nKEYPAD\r\n",
+         {"KEYPAD"}},
+        {"KEYPAD\r\n\xEF\xBB\xBF"
+         "ABCDEF\r\n",
+         {"KEYPAD"}},
     };
     for (const auto& c : cases) {
         WriteBytes(DictPath(), c.bytes);
@@ -272,7 +274,8 @@ TEST_F(DictionaryLoad, UnreadableFileIsFatalWithItsFullPath) {
         {"missing", [](const std::string&) {}, 0},
         {"a folder", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }, 0},
         {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, 0},
-        {"a device", [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, 0},
+        {"a device",
+         [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, 0},
         {"a socket",
          [](const std::string& path) {
              const int fd = socket(AF_UNIX, SOCK_STREAM, 0);

@@ -1,4 +1,5 @@
-// Saving the dictionary file: the question, the written bytes, links, and the backup of left-out lines.
+// Saving the dictionary file: the question, the written bytes, links, and the backup of left-out
+// lines.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -113,7 +114,6 @@ TEST_F(DictionarySave, KeepsThePermissionBitsAndReplacesAStaleTemporaryFile) {
     EXPECT_FALSE(FileExists(TempPath()));
 }
 
-
 TEST_F(DictionarySave, ALinkedDictionaryIsSavedThroughItsLink) {
     // A player keeps the list in a synced folder and links to it from the game's folder.
     const std::string synced = m_dir + "synced/";
@@ -166,7 +166,10 @@ TEST_F(DictionarySave, KeepsTheReplacedFileAsBackupWhenTheLoadLeftLinesOut) {
     } cases[] = {
         {"a skipped line", "KEYPAD\r\nAB\r\nBUTTON\r\n", true},
         {"a line behind the first empty line", "KEYPAD\r\n\r\nBUTTON\r\n", true},
-        {"a line behind 0x1A", "KEYPAD\r\nBUTTON\r\n\x1A" "ABCDEF\r\n", true},
+        {"a line behind 0x1A",
+         "KEYPAD\r\nBUTTON\r\n\x1A"
+         "ABCDEF\r\n",
+         true},
         {"a line cut at a NUL", "KEYPAD\0XY\r\nBUTTON\r\n"s, true},
         {"a line over 1023 characters", std::string(1030, 'A') + "\r\nKEYPAD\r\n", true},
         {"a half byte-order mark", "\xEF\xBBKEYPAD\r\nBUTTON\r\n", true},

@@ -56,10 +56,11 @@ TEST_F(WindowTest, TerminationSignalsBringTheSaveQuestionAsTheCloseBoxDoes) {
     boxes->boxes.clear();
     CKeypadDlg window;
     app.m_pMainWnd = &window;
-    EXPECT_EQ(RunModal(window, [&] {
-                  std::raise(SIGTERM);
-                  EXPECT_TRUE(WaitFor([&] { return Closed(window); }));
-              }),
+    EXPECT_EQ(RunModal(window,
+                       [&] {
+                           std::raise(SIGTERM);
+                           EXPECT_TRUE(WaitFor([&] { return Closed(window); }));
+                       }),
               IDOK);
     EXPECT_TRUE(boxes->boxes.empty());
 }
@@ -142,7 +143,8 @@ TEST_F(WindowTest, AFailedSaveIsToldOverTheWindowAndRetried) {
     EXPECT_EQ(result, IDOK);
     ASSERT_EQ(boxes->boxes.size(), 4u) << "question, solved, save question, failure";
     const MessageBoxRequest& failure = boxes->boxes[3];
-    EXPECT_EQ(failure.text, "Cannot save dictionary file " + Folder() + "/qorvex.dat: " + tempFolder +
+    EXPECT_EQ(failure.text, "Cannot save dictionary file " + Folder() +
+                                "/qorvex.dat: " + tempFolder +
                                 " is a folder.  The file is unchanged.  Retry saves again; Cancel "
                                 "closes without saving.");
     EXPECT_EQ(failure.flags, MB_RETRYCANCEL | MB_ICONEXCLAMATION);
