@@ -1,6 +1,8 @@
 // Ended from outside: SIGTERM and SIGHUP bring the save question as the close box does; the
 // desktop session's end saves with or without it; a failed save is told over the window.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <csignal>
 #include <sys/stat.h>
@@ -84,6 +86,36 @@ TEST_F(WindowTest, ATerminationSignalWaitsUntilAnOpenBoxIsClosed) {
     EXPECT_EQ(result, IDOK);
     ASSERT_EQ(boxes->boxes.size(), 3u);
     EXPECT_EQ(boxes->boxes[2].text, kSaveQuestion);
+    EXPECT_EQ(ReadDictionary(), kSaved);
+}
+
+// Real boxes: a signal during "Is it really a word?" waits for that answer and the next box.
+TEST_F(WindowTest, ATerminationSignalWaitsForTheRealBoxesOfAGame) {
+    AfxInstallSessionEnd();
+    UseRealBoxes();
+    QStringList texts;
+    const int result = RunModal(dlg, [&] {
+        SeedToDraw(dlg, "ABCDEF");
+        Press(dlg, IDC_NEWGAME);
+        Spell(dlg, "BACDEF");
+        ModalWatcher watcher([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            texts << box->text();
+            if (texts.size() == 1) {
+                std::raise(SIGTERM);
+                EXPECT_TRUE(WaitFor([] { return AfxSessionClosePending(); }));
+            }
+            box->button(box->buttons().size() > 1 ? QMessageBox::Yes : QMessageBox::Ok)->click();
+        });
+        Press(dlg, IDC_ENTER);
+        EXPECT_TRUE(WaitFor([&] { return Closed(dlg); }));
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("\"BACDEF\" was not found in the dictionary.  Is "
+                                                 "it really a word?"),
+                                  QStringLiteral("Congratulations!  You solved the puzzle!"),
+                                  QString::fromLatin1(kSaveQuestion)}));
     EXPECT_EQ(ReadDictionary(), kSaved);
 }
 
