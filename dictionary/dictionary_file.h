@@ -1,9 +1,9 @@
-// The dictionary file's one test seam; Load and Save themselves are members of CWordDictionary.
+// Where the dictionary file lies, and the file operations' test seam (file_faults.h); Load and
+// Save themselves are members of CWordDictionary.
 #pragma once
 
-#include <cstdio>
+#include "dictionary/dictionary_location.h"
+#include "dictionary/file_faults.h"
 
-// How Save closes its temporary file. A test makes the close fail, as a network file system may
-// when it stores the last buffered part only then; nullptr restores the library's fclose.
-using TemporaryFileCloser = int (*)(FILE* file);
-void SetTemporaryFileCloserForTesting(TemporaryFileCloser closer);
+// Where this process reads and saves the dictionary: the one place that decides it.
+DictionaryLocation GetDictionaryLocation();

@@ -6,6 +6,10 @@
 
 #include "base/basic_types.h"
 
+class CLineReader;
+struct DictionaryLocation;
+struct SaveFailure;
+
 class CWordDictionary {
 public:
     CWordDictionary();
@@ -18,6 +22,9 @@ public:
     // folder (dictionary_location.h).
     void Load();
     void Save();
+    // Load's loop: every line of the reader offered to AddWord until the first empty one. TRUE
+    // when some line was skipped.
+    BOOL AddWordsFrom(CLineReader& reader);
 
     // The store's own generator, never the C library's: one program-wide state.
     static void srand(uint16_t seed);
@@ -36,10 +43,40 @@ public:
     // The fatal-error box, then the exit back to start-up.
     [[noreturn]] static void ShowFatalError(const CString& text);
 
+    // What Load saw of the file: enough to tell at the save whether another copy replaced it
+    // meanwhile.
+    struct FileIdentity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        int64_t size = -1; // -1: nothing was loaded
+        int64_t modifiedNs = 0;
+        bool operator==(const FileIdentity& other) const;
+    };
+
 private:
+    // One attempt at replacing the file with the store's words; FALSE with what went wrong.
+    BOOL WriteDictionaryFile(SaveFailure& failure);
+    // Where the words are saved: where Load decided, or, for a store never loaded, where this
+    // process would save now.
+    DictionaryLocation SaveLocation() const;
+    void ReserveFor(int64_t fileSize);
+    // What AddWord does with a line that is 6 to 10 plain letters, by a shorter way; FALSE,
+    // changing nothing, for any other line.
+    BOOL AddPlainWord(const char* text, size_t length);
+
     std::array<CStringArray, 100> m_buckets;
     // Wider than the original's 16 bits so that a dictionary of more than 32767 words keeps every
     // word countable and drawable.
     int32_t m_count;
     BOOL m_modified;
+    // The file as Load found it, the words per bucket that came from it (the rest were added
+    // since), and whether it held lines the store did not take in whole.
+    FileIdentity m_loadedFile;
+    std::array<uint32_t, 100> m_loadedSizes{};
+    BOOL m_loadLeftLinesOut = FALSE;
+    // Decided once, at the load, so that a folder that turns read-only during the game makes the
+    // save fail and say so, instead of sending the words somewhere the player does not expect.
+    CString m_saveFolder; // empty before a load
+    CString m_savePath;
+    BOOL m_saveInPlayerFolder = FALSE;
 };

@@ -6,8 +6,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
+#include <cstdio>
 
 #include "platform/afxicon_p.h"
+#include "platform/afxsession.h"
 #include "platform/afxwnd.h"
 #include "platform/afxwnd_p.h"
 #include "platform/dialog_look_p.h"
@@ -69,6 +71,18 @@ QString Latin1(const CString& text) {
 void SetMessageBoxPresenter(MessageBoxPresenter presenter) { g_presenter = std::move(presenter); }
 
 int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT flags) {
+    if (AfxSessionEndsUnattended()) {
+        // Nobody may be asked: the default answer, and the text for the session's log.
+        std::fprintf(stderr, "zintok: %s: %s\n", caption.c_str(), text.c_str());
+        switch (flags & MB_TYPEMASK) {
+        case MB_YESNO:
+            return IDYES;
+        case MB_RETRYCANCEL:
+            return IDCANCEL;
+        default:
+            return IDOK;
+        }
+    }
     if (g_presenter)
         return g_presenter(MessageBoxRequest{owner, text, caption, flags});
 
@@ -93,10 +107,16 @@ int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT fl
     }
     NoCancelFilter noCancel;
     const bool yesNo = (flags & MB_TYPEMASK) == MB_YESNO;
+    const bool retryCancel = (flags & MB_TYPEMASK) == MB_RETRYCANCEL;
     if (yesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
         box.installEventFilter(&noCancel);
+    } else if (retryCancel) {
+        // Escape and the close box mean Cancel.
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Retry);
+        box.setEscapeButton(QMessageBox::Cancel);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
@@ -111,6 +131,8 @@ int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT fl
     AfxRethrowIfFatal();
     if (yesNo)
         return answer == QMessageBox::No ? IDNO : IDYES;
+    if (retryCancel)
+        return answer == QMessageBox::Retry ? IDRETRY : IDCANCEL;
     return IDOK;
 }
 

@@ -14,7 +14,7 @@ struct MessageBoxRequest {
     UINT flags;
 };
 
-// Shows the box modally and returns IDOK, IDYES or IDNO.
+// Shows the box modally and returns IDOK, IDYES or IDNO, IDRETRY or IDCANCEL.
 int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT flags);
 
 // A presenter answers every box instead of the toolkit; an empty one restores the real boxes.

@@ -1,5 +1,6 @@
 // The framework's start-up sequence: the toolkit, the framework's set-up, the application's run.
 #include "platform/afxwinmain.h"
+#include "platform/afxsession.h"
 
 #include <QApplication>
 
@@ -61,6 +62,7 @@ int AfxWinMain(int argc, char** argv) {
     AfxPrepareToolkit();
     QApplication qtApp(s_argc, argv);
     AfxInitFramework();
+    AfxInstallSessionEnd();
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return 0;

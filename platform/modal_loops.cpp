@@ -17,6 +17,8 @@ QList<ModalLoop> g_modalLoops;
 bool g_fatalPending = false;
 } // namespace
 
+int AfxModalLoopDepth() { return static_cast<int>(g_modalLoops.size()); }
+
 void AfxPushModalLoop(QDialog* loop, CWnd* window) { g_modalLoops.append({loop, window}); }
 
 void AfxPopModalLoop(QDialog* loop) {

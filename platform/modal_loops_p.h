@@ -9,6 +9,8 @@ void AfxPushModalLoop(QDialog* loop, CWnd* window);
 void AfxPopModalLoop(QDialog* loop);
 // The dialog of the innermost modal loop that runs one, or nullptr.
 CWnd* AfxTopModalWindow();
+// How many modal loops run now, message boxes included.
+int AfxModalLoopDepth();
 
 // Ends every modal loop; from now on no handler runs until the start-up routine has control.
 void AfxBeginFatalUnwind();

@@ -24,6 +24,16 @@ const StringEntry kStrings[] = {
     {IDS_HELP_FILE, "qorvex.hlp"},
     {IDS_APP_TITLE, "Zintok"},
     {IDS_WORD_WAS, "The word was \"%s\".  Better luck next time."},
+    {IDS_BACKUP_FILE, "qorvex.bak"},
+    {IDS_CANT_SAVE_DICT, "Cannot save dictionary file %s: %s.  The file is unchanged."},
+    {IDS_NEW_WORDS_KEPT, "The new words are kept in %s."},
+    {IDS_RETRY_OR_CANCEL, "Retry saves again; Cancel closes without saving."},
+    {IDS_CAUSE_DISK_FULL, "the disk is full"},
+    {IDS_CAUSE_TOO_LARGE, "the file grew larger than allowed"},
+    {IDS_CAUSE_READ_ONLY, "the disk is read-only"},
+    {IDS_CAUSE_DISK_ERROR, "the disk reported an error"},
+    {IDS_CAUSE_NO_PERMISSION, "no permission to change %s"},
+    {IDS_CAUSE_IS_FOLDER, "%s is a folder"},
     {AFX_IDS_APP_TITLE, "Zintok"},
 };
 } // namespace

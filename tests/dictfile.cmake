@@ -1,7 +1,8 @@
 # The dictionary file: reading, saving, failures, killed saves; and the reader's fuzzer.
 zintok_test(test_dictfile
-    SOURCES dictfile_fixture.cpp test_dictfile_read.cpp test_dictfile_save.cpp test_dictfile_crash.cpp test_dictionary_location.cpp
-    LIBS zintok_dictionary GTest::gtest_main)
+    SOURCES dictfile_fixture.cpp test_dictfile_read.cpp test_dictfile_save.cpp test_dictfile_failure.cpp
+            test_dictfile_merge.cpp test_dictfile_crash.cpp test_dictionary_location.cpp
+    LIBS zintok_dictionary zintok_resources GTest::gtest_main)
 
 # libFuzzer needs clang; the reader and the store are plain C++, so they build without the rest.
 # Left out of the sanitizer build, which would only repeat it: it carries the same sanitizers.
@@ -15,30 +16,46 @@ if(ZINTOK_FUZZ AND NOT ZINTOK_SANITIZE)
     set(fuzz_sources
         ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_dictionary_reader.cpp
         ${CMAKE_SOURCE_DIR}/dictionary/line_io.cpp
+        ${CMAKE_SOURCE_DIR}/dictionary/line_reader.cpp
+        ${CMAKE_SOURCE_DIR}/dictionary/load_words.cpp
         ${CMAKE_SOURCE_DIR}/dictionary/word_dictionary.cpp
         ${CMAKE_SOURCE_DIR}/dictionary/word_rule.cpp
         ${CMAKE_SOURCE_DIR}/dictionary/key_letters.cpp)
     set(fuzz_headers
+        ${CMAKE_SOURCE_DIR}/dictionary/byte_lanes.h
+        ${CMAKE_SOURCE_DIR}/dictionary/line_reader.h
         ${CMAKE_SOURCE_DIR}/dictionary/word_dictionary.h
         ${CMAKE_SOURCE_DIR}/dictionary/word_rule.h
         ${CMAKE_SOURCE_DIR}/dictionary/key_letters.h
         ${CMAKE_SOURCE_DIR}/base/basic_types.h)
-    set(fuzz_binary ${CMAKE_BINARY_DIR}/tests/fuzz_dictionary_reader)
-    add_custom_command(OUTPUT ${fuzz_binary}
-        COMMAND ${ZINTOK_CLANGXX} -std=c++17 -g -O1 -Wall -Wextra -Wpedantic $<$<BOOL:${ZINTOK_WERROR}>:-Werror>
-                -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-                -I${CMAKE_SOURCE_DIR} ${fuzz_sources} -o ${fuzz_binary}
-        DEPENDS ${fuzz_sources} ${fuzz_headers}
-        COMMENT "Building the dictionary reader fuzzer with clang"
-        VERBATIM)
-    add_custom_target(build_fuzz_dictionary_reader ALL DEPENDS ${fuzz_binary})
-
-    # A short run per `make test`; new inputs go to the build tree, the seeds stay as committed.
+    # The reader as this machine builds it, and with the plain 64-bit lanes other machines use.
     set(fuzz_work ${CMAKE_BINARY_DIR}/tests/fuzz_corpus)
     file(MAKE_DIRECTORY ${fuzz_work})
-    add_test(NAME fuzz_dictionary_reader
-        COMMAND ${fuzz_binary} -max_total_time=30 -max_len=4096 -print_final_stats=1
-                -artifact_prefix=${CMAKE_BINARY_DIR}/tests/fuzz-
-                ${fuzz_work} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus)
-    set_tests_properties(fuzz_dictionary_reader PROPERTIES TIMEOUT 120)
+    foreach(variant IN ITEMS native portable)
+        if(variant STREQUAL "native")
+            set(fuzz_name fuzz_dictionary_reader)
+            set(fuzz_define)
+            set(fuzz_time 30)
+        else()
+            set(fuzz_name fuzz_dictionary_reader_portable)
+            set(fuzz_define -DZINTOK_PORTABLE_LANES)
+            set(fuzz_time 10)
+        endif()
+        set(fuzz_binary ${CMAKE_BINARY_DIR}/tests/${fuzz_name})
+        add_custom_command(OUTPUT ${fuzz_binary}
+            COMMAND ${ZINTOK_CLANGXX} -std=c++17 -g -O1 -Wall -Wextra -Wpedantic $<$<BOOL:${ZINTOK_WERROR}>:-Werror> ${fuzz_define}
+                    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+                    -I${CMAKE_SOURCE_DIR} ${fuzz_sources} -o ${fuzz_binary}
+            DEPENDS ${fuzz_sources} ${fuzz_headers}
+            COMMENT "Building ${fuzz_name} with clang"
+            VERBATIM)
+        add_custom_target(build_${fuzz_name} ALL DEPENDS ${fuzz_binary})
+
+        # A short run per `make test`; new inputs go to the build tree, the seeds stay as committed.
+        add_test(NAME ${fuzz_name}
+            COMMAND ${fuzz_binary} -max_total_time=${fuzz_time} -max_len=4096 -print_final_stats=1
+                    -artifact_prefix=${CMAKE_BINARY_DIR}/tests/${fuzz_name}-
+                    ${fuzz_work} ${CMAKE_CURRENT_SOURCE_DIR}/fuzz_corpus)
+        set_tests_properties(${fuzz_name} PROPERTIES TIMEOUT 120)
+    endforeach()
 endif()

@@ -12,29 +12,7 @@
 #include "platform/afxcursor.h"
 #include "platform/afxmodule.h"
 #include "platform/afxresource.h"
-
-namespace {
-const char* FindString(UINT id) {
-    switch (id) {
-    case 100:
-        return "qorvex.dat";
-    case 101:
-        return "Cannot read dictionary file %s.";
-    case 103:
-        return "Zintok - Fatal Error";
-    case 104:
-        return "Dictionary file contains no words.";
-    case 111:
-        return "qorvex.tmp";
-    case 112:
-        return "New words were added to the dictionary.  Save them?";
-    case 114:
-        return "Zintok";
-    default:
-        return nullptr;
-    }
-}
-} // namespace
+#include "resources/string_table.h"
 
 void DictionaryFileTest::SetUp() {
     std::string pattern =
@@ -44,16 +22,25 @@ void DictionaryFileTest::SetUp() {
     AfxSetModuleFileNameForTesting(m_dir + "zintok");
     // Where a save goes when the game's folder is not the player's: never the real home.
     setenv("XDG_DATA_HOME", (m_dir + "player-data").c_str(), 1);
-    AfxSetResources(AFX_RESOURCES{FindString, nullptr, nullptr, nullptr});
+    AfxSetResources(AFX_RESOURCES{FindProgramString, nullptr, nullptr, nullptr});
     SetMessageBoxPresenter([this](const MessageBoxRequest& request) {
         m_boxes.push_back(RecordedBox{request, AfxGetWaitCursorCount()});
-        return (request.flags & MB_TYPEMASK) == MB_YESNO ? m_answer : IDOK;
+        if (m_onBox)
+            m_onBox(request);
+        switch (request.flags & MB_TYPEMASK) {
+        case MB_YESNO:
+            return m_answer;
+        case MB_RETRYCANCEL:
+            return m_retries > 0 ? (--m_retries, IDRETRY) : IDCANCEL;
+        default:
+            return IDOK;
+        }
     });
 }
 
 void DictionaryFileTest::TearDown() {
     SetMessageBoxPresenter(nullptr);
-    SetTemporaryFileCloserForTesting(nullptr);
+    SetFileFaultForTesting(nullptr);
     AfxSetModuleFileNameForTesting(CString());
     unsetenv("XDG_DATA_HOME");
     // The fatal exit leaves the wait cursor requested, as the program ends there anyway.
@@ -96,6 +83,14 @@ std::string SavedForm(const CWordDictionary& dictionary) {
     for (const std::string& word : StoreOrder(dictionary))
         bytes += word + "\r\n";
     return bytes;
+}
+
+CWordDictionary LoadWithAddedWord(const std::string& added) {
+    CWordDictionary dictionary;
+    dictionary.Load();
+    CString word = added;
+    dictionary.AddWord(word);
+    return dictionary;
 }
 
 CWordDictionary MakeStore(const std::vector<std::string>& words) {

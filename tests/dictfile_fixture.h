@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,13 @@ protected:
 
     std::string DictPath() const { return m_dir + "qorvex.dat"; }
     std::string TempPath() const { return m_dir + "qorvex.tmp"; }
+    std::string BackupPath() const { return m_dir + "qorvex.bak"; }
 
     std::vector<RecordedBox> m_boxes;
-    int m_answer = IDYES;
-    std::string m_dir; // with its trailing separator
+    int m_answer = IDYES; // to the save question
+    int m_retries = 0;    // failure boxes answered with Retry before one is cancelled
+    std::function<void(const MessageBoxRequest&)> m_onBox; // runs while a box is up
+    std::string m_dir;                                     // with its trailing separator
 };
 
 void WriteBytes(const std::string& path, const std::string& bytes);
@@ -35,6 +39,8 @@ bool FileExists(const std::string& path);
 std::vector<std::string> StoreOrder(const CWordDictionary& dictionary);
 // The bytes Save must write for that store.
 std::string SavedForm(const CWordDictionary& dictionary);
+// Load from the test's folder, then one word added as the game adds it.
+CWordDictionary LoadWithAddedWord(const std::string& added);
 // A store built with AddWord, so it counts as modified.
 CWordDictionary MakeStore(const std::vector<std::string>& words);
 // Deterministic valid words, 6 to 10 letters, from a seed.

@@ -6,7 +6,7 @@ add_executable(zintok_send_close e2e/send_close.cpp)
 target_link_libraries(zintok_send_close PRIVATE PkgConfig::XCB)
 set_target_properties(zintok_send_close PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 
-foreach(scenario IN ITEMS win new-word arguments-close)
+foreach(scenario IN ITEMS win new-word arguments-close sigterm save-fails linked fifo)
     add_test(NAME e2e.${scenario}
              COMMAND ${ZINTOK_SESSION} ${CMAKE_CURRENT_SOURCE_DIR}/e2e/play.sh ${scenario}
                      $<TARGET_FILE:zintok> $<TARGET_FILE:zintok_send_close> ${ZINTOK_SYSTEM_PYTHON})

@@ -1,10 +1,13 @@
-// libFuzzer target: the dictionary line reader against a model of the rules, and its store.
+// libFuzzer target, differential: the block reader and Load's loop against the plain reader and
+// a model of the file rules, on the same bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "dictionary/line_reader.h"
 #include "dictionary/word_dictionary.h"
 #include "dictionary/word_rule.h"
 
@@ -16,26 +19,39 @@ void Check(bool condition) {
 
 // The rules written the simple way: CR LF becomes LF and 0x1A cuts the file, then the text is
 // split into pieces of at most 1023 characters ending after an LF, each cut at its first NUL.
-std::vector<std::string> ModelLines(const uint8_t* data, size_t size) {
+struct Model {
+    std::vector<std::string> lines;
+    std::vector<bool> cut;    // the piece held a NUL
+    std::vector<size_t> ends; // where each piece ends in the text
+    size_t textSize = 0;
+    bool bytesBehindMark = false;
+};
+
+Model ModelLines(const uint8_t* data, size_t size) {
+    Model model;
     std::string text;
-    for (size_t i = 0; i < size && data[i] != 0x1A; ++i) {
+    size_t i = 0;
+    for (; i < size && data[i] != 0x1A; ++i) {
         if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
             continue;
         text += static_cast<char>(data[i]);
     }
-    std::vector<std::string> lines;
+    model.bytesBehindMark = i + 1 < size;
+    model.textSize = text.size();
     for (size_t at = 0; at < text.size();) {
         size_t length = 0;
         while (length < 1023 && at + length < text.size() && text[at + length++] != '\n') {
         }
         std::string line = text.substr(at, length);
-        line = line.substr(0, line.find('\0'));
         if (!line.empty() && line.back() == '\n')
             line.pop_back();
-        lines.push_back(line);
+        const size_t nul = line.find('\0');
+        model.cut.push_back(nul != std::string::npos);
+        model.lines.push_back(line.substr(0, nul));
         at += length;
+        model.ends.push_back(at);
     }
-    return lines;
+    return model;
 }
 
 std::vector<std::string> StoreOrder(const CWordDictionary& dictionary) {
@@ -53,48 +69,104 @@ std::vector<std::string> StoreOrder(const CWordDictionary& dictionary) {
     return words;
 }
 
-// Load's loop: every line is offered, and the first empty one ends the reading.
-void ReadInto(CWordDictionary& dictionary, FILE* file) {
-    CString line;
-    do {
-        CWordDictionary::ReadLine(file, line);
-        dictionary.AddWord(line);
-    } while (!line.empty());
+// Bytes from memory in reads of a size that varies with the input, as a file may give them.
+struct MemorySource {
+    const std::string* bytes;
+    size_t at;
+    size_t chunk;
+};
+
+ssize_t ReadMemory(void* context, char* buffer, size_t size) {
+    auto* source = static_cast<MemorySource*>(context);
+    size_t n = source->bytes->size() - source->at;
+    n = n < size ? n : size;
+    n = n < source->chunk ? n : source->chunk;
+    std::memcpy(buffer, source->bytes->data() + source->at, n);
+    source->at += n;
+    return static_cast<ssize_t>(n);
+}
+
+// The plain reader, one character at a time, as far as it gives anything.
+std::vector<std::string> PlainLines(std::string bytes, size_t count) {
+    FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
+    Check(file != nullptr || bytes.empty());
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < count; ++i) {
+        CString line;
+        if (file != nullptr)
+            CWordDictionary::ReadLine(file, line);
+        lines.push_back(line);
+    }
+    if (file != nullptr)
+        std::fclose(file);
+    return lines;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> expected = ModelLines(data, size);
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const Model model = ModelLines(data, size);
+    std::vector<std::string> expected = model.lines;
+    expected.insert(expected.end(), 2, "");
 
-    FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
-    Check(file != nullptr);
-    for (const std::string& want : expected) {
-        CString line;
-        CWordDictionary::ReadLine(file, line);
-        Check(line == want);
-    }
-    for (int i = 0; i < 2; ++i) {
-        CString line;
-        CWordDictionary::ReadLine(file, line);
-        Check(line.empty());
-    }
-    std::fclose(file);
+    // The plain reader follows the model.
+    Check(PlainLines(bytes, expected.size()) == expected);
 
-    CWordDictionary dictionary;
-    file = fmemopen(bytes.data(), bytes.size(), "rb");
-    Check(file != nullptr);
-    ReadInto(dictionary, file);
-    std::fclose(file);
-
-    CWordDictionary model;
-    for (std::string line : expected) {
+    // Load's store as the model builds it: AddWord for every line up to the first empty one.
+    CWordDictionary model_store;
+    bool modelSkipped = false, modelCut = false;
+    size_t consumed = 0;
+    for (size_t i = 0; i < model.lines.size(); ++i) {
+        modelCut = modelCut || model.cut[i];
+        consumed = model.ends[i];
+        std::string line = model.lines[i];
         if (line.empty())
             break;
-        model.AddWord(line);
+        const int32_t before = model_store.GetCount();
+        model_store.AddWord(line);
+        modelSkipped = modelSkipped || model_store.GetCount() == before;
     }
-    const std::vector<std::string> words = StoreOrder(dictionary);
-    Check(words == StoreOrder(model));
+    const bool modelUnread = consumed < model.textSize || model.bytesBehindMark;
+    const std::vector<std::string> words = StoreOrder(model_store);
+
+    // The block reader, in its smallest block and in one larger than the input, fed in reads of
+    // varying size.
+    // A block larger than any input takes the whole input at once, as the usual block does a file.
+    for (const size_t block : {CLineReader::MIN_BLOCK_SIZE, size_t{8192}}) {
+        MemorySource source{&bytes, 0, 1 + size % 1500};
+        CLineReader reader(ReadMemory, &source, block);
+        for (const std::string& want : expected) {
+            CString line;
+            reader.ReadLine(line);
+            Check(line == want);
+        }
+        Check(reader.GetError() == 0);
+
+        // Load's loop with its quick way for plain words gives the model's store.
+        source = MemorySource{&bytes, 0, 1 + size % 700};
+        CLineReader loading(ReadMemory, &source, block);
+        CWordDictionary store;
+        const BOOL skipped = store.AddWordsFrom(loading);
+        Check(StoreOrder(store) == words);
+        Check((skipped != FALSE) == modelSkipped);
+        Check(loading.CutAtNul() == modelCut);
+        Check(loading.HasUnreadBytes() == modelUnread);
+    }
+
+    // A byte-order mark at the start, and only there, is not part of the first line.
+    MemorySource source{&bytes, 0, 1 + size % 900};
+    CLineReader reader(ReadMemory, &source, CLineReader::MIN_BLOCK_SIZE);
+    reader.SkipByteOrderMark();
+    std::vector<std::string> afterMark = expected;
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        const std::string rest = bytes.substr(3);
+        afterMark = PlainLines(rest, ModelLines(data + 3, size - 3).lines.size() + 2);
+    }
+    for (const std::string& want : afterMark) {
+        CString line;
+        reader.ReadLine(line);
+        Check(line == want);
+    }
 
     // What Save would write reads back into the same store order.
     char* written = nullptr;
@@ -104,12 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& word : words)
         Check(CWordDictionary::WriteLine(out, word) == 0);
     std::fclose(out);
-    CWordDictionary reread;
-    file = fmemopen(written, writtenSize, "rb");
-    Check(file != nullptr);
-    ReadInto(reread, file);
-    std::fclose(file);
+    const std::string saved(written, writtenSize);
     std::free(written);
-    Check(StoreOrder(reread) == words);
+    MemorySource again{&saved, 0, 4096};
+    CLineReader reread(ReadMemory, &again);
+    CWordDictionary back;
+    Check(back.AddWordsFrom(reread) == FALSE);
+    Check(StoreOrder(back) == words);
+    Check(!reread.HasUnreadBytes() && !reread.CutAtNul());
     return 0;
 }

@@ -1,11 +1,20 @@
 // Reading the dictionary file: the line rules, Load into the store, and the two fatal reports.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
+#include "dictionary/dictionary_file.h"
+#include "dictionary/line_reader.h"
 #include "platform/afxcursor.h"
 #include "platform/shell_services.h"
 #include "tests/dictfile_fixture.h"
@@ -29,6 +38,32 @@ std::vector<std::string> ReadLines(const std::string& bytes, size_t calls) {
     }
     if (file != nullptr)
         std::fclose(file);
+    return lines;
+}
+
+// The same through the block reader, fed in short reads of 700 bytes.
+struct MemorySource {
+    std::string bytes;
+    size_t at = 0;
+};
+ssize_t ReadMemory(void* context, char* buffer, size_t size) {
+    auto* source = static_cast<MemorySource*>(context);
+    const size_t n = std::min({size, source->bytes.size() - source->at, size_t{700}});
+    std::memcpy(buffer, source->bytes.data() + source->at, n);
+    source->at += n;
+    return static_cast<ssize_t>(n);
+}
+
+std::vector<std::string> BlockReadLines(const std::string& bytes, size_t calls, size_t block) {
+    MemorySource source{bytes};
+    CLineReader reader(ReadMemory, &source, block);
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < calls; ++i) {
+        CString line;
+        reader.ReadLine(line);
+        lines.push_back(line);
+    }
+    EXPECT_EQ(reader.GetError(), 0);
     return lines;
 }
 
@@ -73,11 +108,21 @@ TEST(DictionaryReadLine, FollowsTheFileRules) {
         {X1022 + "\rGHIJKL\n", {X1022 + "\r", "GHIJKL"}},
         // A NUL ends only the text of its own piece.
         {"AAAAA\0"s + std::string(1017, 'B') + "CDEFGH\r\n", {"AAAAA", "CDEFGH"}},
+        // Lines around the ends of the smallest block and of short reads.
+        {std::string(690, 'A') + "\r\n" + std::string(330, 'B') + "\r\n" + X1022 + "\r\nKEYPAD",
+         {std::string(690, 'A'), std::string(330, 'B'), X1022, "KEYPAD"}},
+        {std::string(1024, 'A') + "\r" + X1023 + "\r\r\n\x1A",
+         {std::string(1023, 'A'), "A\r" + std::string(1021, 'X'), "XX\r"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> expected = c.lines;
         expected.insert(expected.end(), 2, "");
         EXPECT_EQ(ReadLines(c.bytes, expected.size()), expected) << Show(c.bytes);
+        // The block reader, also with its smallest block so that lines cross block ends.
+        for (const size_t block : {CLineReader::MIN_BLOCK_SIZE, CLineReader::DEFAULT_BLOCK_SIZE}) {
+            EXPECT_EQ(BlockReadLines(c.bytes, expected.size(), block), expected)
+                << Show(c.bytes) << " in blocks of " << block;
+        }
     }
 }
 
@@ -113,6 +158,19 @@ TEST(DictionaryReadLine, ReadErrorEndsReadingWithoutACutWord) {
         EXPECT_EQ(line, expected);
     }
     std::fclose(file);
+}
+
+TEST(DictionaryReadLine, BlockReaderStopsForGoodAtAReadError) {
+    FailingSource source{"ABCDEF\r\nKEYPAD"};
+    CLineReader reader([](void* context, char* buffer,
+                          size_t size) { return ReadThenFail(context, buffer, size); },
+                       &source);
+    CString line;
+    for (int i = 0; i < 3; ++i) {
+        reader.ReadLine(line);
+        EXPECT_NE(line, "KEYPAD");
+    }
+    EXPECT_EQ(reader.GetError(), EIO);
 }
 
 TEST(DictionaryWriteLine, WritesTheWordAndCrLf) {
@@ -153,6 +211,14 @@ TEST_F(DictionaryLoad, ReadsWordsUpToTheFirstEmptyLine) {
         {"ABCDEF\r\nAB\rCDEF\r\nGHIJKL", {"ABCDEF", "GHIJKL"}},
         {"AB\r\nQUARTZ\r\nkeypad\r\n", {"KEYPAD"}},
         {"KEYPAD\r\nBUTTON\r\nKEYPAD\r\n", {"KEYPAD", "KEYPAD", "BUTTON"}},
+        // A UTF-8 byte-order mark is skipped at the start only, and only whole.
+        {"\xEF\xBB\xBFkeypad\r\nBUTTON", {"KEYPAD", "BUTTON"}},
+        {"\xEF\xBB"
+         "ABCDEF\r\nKEYPAD\r\n",
+         {"KEYPAD"}},
+        {"KEYPAD\r\n\xEF\xBB\xBF"
+         "ABCDEF\r\n",
+         {"KEYPAD"}},
     };
     for (const auto& c : cases) {
         WriteBytes(DictPath(), c.bytes);
@@ -187,11 +253,51 @@ TEST_F(DictionaryLoad, NoWordIsFatal) {
     }
 }
 
+namespace {
+int g_failingRead = 0; // which read fails, counting from 1
+int g_reads = 0;
+int FailTheChosenRead(FileStep step, const char*) {
+    return step == FileStep::Read && ++g_reads == g_failingRead ? EIO : 0;
+}
+} // namespace
+
+// Nothing but a regular file that reads to its end is taken: a partial list would be written
+// over the whole file at the next save, and a FIFO or a device would hold the game.
 TEST_F(DictionaryLoad, UnreadableFileIsFatalWithItsFullPath) {
-    for (const bool isFolder : {false, true}) {
-        if (isFolder) {
-            ASSERT_EQ(mkdir(DictPath().c_str(), 0700), 0);
-        }
+    std::string words;
+    for (const std::string& word : GenerateWords(20000, 9))
+        words += word + "\r\n";
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        int failingRead;
+    } cases[] = {
+        {"missing", [](const std::string&) {}, 0},
+        {"a folder", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0); }, 0},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, 0},
+        {"a device",
+         [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, 0},
+        {"a socket",
+         [](const std::string& path) {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(path.size(), sizeof address.sun_path);
+             std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+             ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             close(fd);
+         },
+         0},
+        {"a failing first read", [&](const std::string& path) { WriteBytes(path, words); }, 1},
+        {"a read failing part-way", [&](const std::string& path) { WriteBytes(path, words); }, 2},
+    };
+    SetFileFaultForTesting(FailTheChosenRead);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(DictPath());
+        c.make(DictPath());
+        g_failingRead = c.failingRead;
+        g_reads = 0;
         m_boxes.clear();
         CWordDictionary dictionary;
         EXPECT_THROW(dictionary.Load(), CReturnToStartup);
@@ -208,7 +314,7 @@ TEST_F(DictionaryLoad, UnreadableFileIsFatalWithItsFullPath) {
     }
 }
 
-TEST_F(DictionaryLoad, LinesBehindAnEmptyLineAreLostAtTheNextSave) {
+TEST_F(DictionaryLoad, LinesBehindAnEmptyLineAreDroppedAtTheNextSaveAndKeptInTheBackup) {
     WriteBytes(DictPath(), "ABCDEF\r\n\r\nGHIJKL\r\n");
     CWordDictionary dictionary;
     dictionary.Load();
@@ -216,4 +322,5 @@ TEST_F(DictionaryLoad, LinesBehindAnEmptyLineAreLostAtTheNextSave) {
     dictionary.AddWord(word);
     dictionary.Save();
     EXPECT_EQ(ReadBytes(DictPath()), "ABCDEF\r\nKEYPAD\r\n");
+    EXPECT_EQ(ReadBytes(BackupPath()), "ABCDEF\r\n\r\nGHIJKL\r\n");
 }

@@ -1,14 +1,9 @@
-// Saving the dictionary file: the question, the written bytes, and that no failure loses the file.
+// Saving the dictionary file: the question, the written bytes, links, and the backup of left-out
+// lines.
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
-#include <functional>
 
 #include "dictionary/dictionary_file.h"
 #include "platform/afxcursor.h"
@@ -20,65 +15,18 @@ using DictionarySave = DictionaryFileTest;
 
 const std::string KEYPAD_BUTTON_ABCDEF = "KEYPAD\r\nBUTTON\r\nABCDEF\r\n";
 
-CWordDictionary LoadWithAddedWord(const std::string& added) {
-    CWordDictionary dictionary;
-    dictionary.Load();
-    CString word = added;
-    dictionary.AddWord(word);
-    return dictionary;
-}
-
 int g_waitCursorAtClose = -1;
-int CloseAndNoteWaitCursor(FILE* file) {
-    g_waitCursorAtClose = AfxGetWaitCursorCount();
-    return std::fclose(file);
-}
-int CloseButReportFailure(FILE* file) {
-    std::fclose(file);
-    return EOF;
-}
-
-// Lowers the largest file this process may write, as a full disk would stop it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a failed write, not a killed process
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int);
-};
-
-// Runs the check in a child process that, like a player, cannot override file permissions.
-int RunUnprivileged(const std::function<bool()>& check) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(2);
-        _exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int NoteWaitCursorAtClose(FileStep step, const char*) {
+    if (step == FileStep::Close)
+        g_waitCursorAtClose = AfxGetWaitCursorCount();
+    return 0;
 }
 } // namespace
 
 TEST_F(DictionarySave, AskedYesWritesStoreOrderWithCrLf) {
     WriteBytes(DictPath(), KEYPAD_BUTTON_ABCDEF);
     CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
-    SetTemporaryFileCloserForTesting(CloseAndNoteWaitCursor);
+    SetFileFaultForTesting(NoteWaitCursorAtClose);
     dictionary.Save();
 
     EXPECT_EQ(ReadBytes(DictPath()), "ABCDEF\r\nBACDEF\r\nKEYPAD\r\nBUTTON\r\n");
@@ -167,68 +115,109 @@ TEST_F(DictionarySave, KeepsThePermissionBitsAndReplacesAStaleTemporaryFile) {
     EXPECT_FALSE(FileExists(TempPath()));
 }
 
-TEST_F(DictionarySave, ReadOnlyFolderLeavesTheFile) {
-    WriteBytes(DictPath(), KEYPAD_BUTTON_ABCDEF);
-    CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
-    ASSERT_EQ(chmod(m_dir.c_str(), 0555), 0);
-    const int result = RunUnprivileged([&] {
-        dictionary.Save();
-        return m_boxes.size() == 1 && AfxGetWaitCursorCount() == 0 && !dictionary.IsModified();
-    });
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(ReadBytes(DictPath()), KEYPAD_BUTTON_ABCDEF);
-    EXPECT_FALSE(FileExists(TempPath()));
-}
-
-TEST_F(DictionarySave, FullDiskLeavesTheFile) {
+TEST_F(DictionarySave, ALinkedDictionaryIsSavedThroughItsLink) {
+    // A player keeps the list in a synced folder and links to it from the game's folder.
+    const std::string synced = m_dir + "synced/";
+    ASSERT_EQ(mkdir(synced.c_str(), 0700), 0);
+    ASSERT_EQ(symlink("synced/words.dat", (m_dir + "middle").c_str()), 0);
     const struct {
-        const char* situation;
-        size_t words;
-        rlim_t limit;
+        const char* how;
+        std::string link;
     } cases[] = {
-        {"a write fails", 3000, 1000},
-        {"only the last flush fails", 2, 10},
+        {"relative link", "synced/words.dat"},
+        {"absolute link", synced + "words.dat"},
+        {"chain of links", "middle"},
     };
+    static std::string createdAt;
+    SetFileFaultForTesting([](FileStep step, const char* path) {
+        if (step == FileStep::Create)
+            createdAt = path;
+        return 0;
+    });
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.situation);
-        const std::vector<std::string> words = GenerateWords(c.words, 3);
-        std::string old;
-        for (const std::string& word : words)
-            old += word + "\r\n";
-        WriteBytes(DictPath(), old);
+        SCOPED_TRACE(c.how);
+        WriteBytes(synced + "words.dat", KEYPAD_BUTTON_ABCDEF);
+        unlink(DictPath().c_str());
+        ASSERT_EQ(symlink(c.link.c_str(), DictPath().c_str()), 0);
         CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
+        dictionary.Save();
+
+        struct stat info {};
+        ASSERT_EQ(lstat(DictPath().c_str(), &info), 0);
+        ASSERT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+        char target[256] = {};
+        ASSERT_GT(readlink(DictPath().c_str(), target, sizeof target - 1), 0);
+        EXPECT_EQ(std::string(target), c.link);
+        EXPECT_EQ(ReadBytes(synced + "words.dat"), "ABCDEF\r\nBACDEF\r\nKEYPAD\r\nBUTTON\r\n");
+        // The temporary file is made beside the target, so the rename stays on its disk.
+        EXPECT_EQ(createdAt, synced + "qorvex.tmp");
+        EXPECT_FALSE(FileExists(synced + "qorvex.tmp"));
+        EXPECT_FALSE(FileExists(TempPath()));
+        EXPECT_EQ(m_boxes.size(), 1u) << "the question only";
         m_boxes.clear();
-        {
-            FileSizeLimit full(c.limit);
-            dictionary.Save();
-        }
-        EXPECT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(ReadBytes(DictPath()), old);
-        // The temporary file keeps what got written.
-        ASSERT_TRUE(FileExists(TempPath()));
-        const std::string kept = ReadBytes(TempPath());
-        EXPECT_EQ(kept.size(), c.limit);
-        EXPECT_EQ(kept, SavedForm(dictionary).substr(0, kept.size()));
-        EXPECT_EQ(AfxGetWaitCursorCount(), 0);
     }
 }
 
-TEST_F(DictionarySave, FailingCloseLeavesTheFile) {
-    WriteBytes(DictPath(), KEYPAD_BUTTON_ABCDEF);
+TEST_F(DictionarySave, KeepsTheReplacedFileAsBackupWhenTheLoadLeftLinesOut) {
+    using namespace std::string_literals;
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool backup;
+    } cases[] = {
+        {"a skipped line", "KEYPAD\r\nAB\r\nBUTTON\r\n", true},
+        {"a line behind the first empty line", "KEYPAD\r\n\r\nBUTTON\r\n", true},
+        {"a line behind 0x1A",
+         "KEYPAD\r\nBUTTON\r\n\x1A"
+         "ABCDEF\r\n",
+         true},
+        {"a line cut at a NUL", "KEYPAD\0XY\r\nBUTTON\r\n"s, true},
+        {"a line over 1023 characters", std::string(1030, 'A') + "\r\nKEYPAD\r\n", true},
+        {"a half byte-order mark", "\xEF\xBBKEYPAD\r\nBUTTON\r\n", true},
+        {"lower case, taken in", "keypad\r\nBUTTON\r\n", false},
+        {"no line end at the end", "KEYPAD\r\nBUTTON", false},
+        {"a final 0x1A alone", "KEYPAD\r\nBUTTON\r\n\x1A", false},
+        {"a final empty line alone", "KEYPAD\nBUTTON\n\r\n", false},
+        {"a byte-order mark", "\xEF\xBB\xBFKEYPAD\r\nBUTTON\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(BackupPath().c_str());
+        WriteBytes(DictPath(), c.bytes);
+        CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
+        dictionary.Save();
+        EXPECT_EQ(ReadBytes(DictPath()), SavedForm(dictionary));
+        EXPECT_EQ(FileExists(BackupPath()), c.backup);
+        if (c.backup) {
+            EXPECT_EQ(ReadBytes(BackupPath()), c.bytes);
+        }
+        EXPECT_FALSE(FileExists(TempPath()));
+    }
+
+    // The byte-order mark is no part of the first word, and is not written back.
+    WriteBytes(DictPath(), "\xEF\xBB\xBFKEYPAD\r\nBUTTON\r\n");
     CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
-    SetTemporaryFileCloserForTesting(CloseButReportFailure);
+    EXPECT_TRUE(dictionary.ContainsWord("KEYPAD"));
     dictionary.Save();
-    EXPECT_EQ(ReadBytes(DictPath()), KEYPAD_BUTTON_ABCDEF);
-    EXPECT_EQ(ReadBytes(TempPath()), "ABCDEF\r\nBACDEF\r\nKEYPAD\r\nBUTTON\r\n");
-    EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+    EXPECT_EQ(ReadBytes(DictPath()), "BACDEF\r\nKEYPAD\r\nBUTTON\r\n");
 }
 
-TEST_F(DictionarySave, FailedRenameKeepsTheNewWordsInTheTemporaryFile) {
-    CWordDictionary dictionary = MakeStore({"KEYPAD", "BUTTON"});
-    // A folder in the dictionary's place cannot be replaced by a file.
-    ASSERT_EQ(mkdir(DictPath().c_str(), 0700), 0);
+TEST_F(DictionarySave, ABackupReplacesAnOlderOneAndKeepsThePermissionBits) {
+    WriteBytes(BackupPath(), "older backup");
+    const std::string old = "KEYPAD\r\n\r\nBUTTON\r\n";
+    WriteBytes(DictPath(), old);
+    ASSERT_EQ(chmod(DictPath().c_str(), 0640), 0);
+    CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
     dictionary.Save();
-    EXPECT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(ReadBytes(TempPath()), "KEYPAD\r\nBUTTON\r\n");
-    EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+    EXPECT_EQ(ReadBytes(BackupPath()), old);
+    struct stat info {};
+    ASSERT_EQ(stat(BackupPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+    // The saved file has nothing left out: a later save keeps the backup as it is.
+    CString word = "ABCDEF";
+    dictionary.AddWord(word);
+    dictionary.Save();
+    EXPECT_EQ(ReadBytes(BackupPath()), old);
+    EXPECT_EQ(ReadBytes(DictPath()), SavedForm(dictionary));
 }

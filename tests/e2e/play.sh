@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the built game from outside, as a player does, under a virtual X server with xdotool.
-# Usage: play.sh SCENARIO GAME SEND-CLOSE PYTHON; scenarios: win, new-word, arguments-close.
+# Usage: play.sh SCENARIO GAME SEND-CLOSE PYTHON; scenarios: win, new-word, arguments-close,
+# sigterm, save-fails, linked, fifo.
 # Every step waits for what the player would see (a window, a box, the game taking input).
 set -uo pipefail
 
@@ -47,11 +48,15 @@ cp "$game" "$work/zintok"
 printf 'KEYPAD\r\n' >"$work/qorvex.dat"
 cp "$work/qorvex.dat" "$work/original.dat"
 
-start_game() {
+launch_game() {
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/zintok" "$@" &
     pid=$!
     main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zintok$' | head -n 1)
     [ -n "$main" ] || fail "the main window did not appear"
+}
+
+start_game() {
+    launch_game "$@"
     # The window is disabled while it loads its words, and ignores what it is sent meanwhile.
     "$python" "$support/atspi.py" ready "$pid" || fail "the game never became ready for input"
 }
@@ -101,6 +106,15 @@ wait_exit() {
     [ "$code" -eq 0 ] || fail "exit code $code"
 }
 
+# A new game in which JEWPAD, on the keys of KEYPAD, is accepted as a new word.
+add_jewpad() {
+    new_game
+    spell 1 2 1 1 1 1 # J E W P A D, on the keys of KEYPAD
+    enter
+    answer_box Zintok Return # "Is it really a word?" Yes
+    answer_box Zintok Return # solved
+}
+
 case "$scenario" in
 win)
     start_game
@@ -115,11 +129,7 @@ win)
     ;;
 new-word)
     start_game
-    new_game
-    spell 1 2 1 1 1 1 # J E W P A D, on the keys of KEYPAD
-    enter
-    answer_box Zintok Return # "Is it really a word?" Yes
-    answer_box Zintok Return # solved
+    add_jewpad
     exit_game # a box still open would block this, and the save question would not come
     answer_box Zintok Return # save them? Yes
     wait_exit
@@ -133,6 +143,58 @@ arguments-close)
     "$send_close" "$main" || fail "could not send the close request"
     wait_exit
     cmp -s "$work/qorvex.dat" "$work/original.dat" || fail "the dictionary changed"
+    ;;
+sigterm)
+    # kill, a logout or a shutdown: the words are offered for saving as with the close box.
+    start_game
+    add_jewpad
+    kill -TERM "$pid"
+    answer_box Zintok Return # save them? Yes
+    wait_exit
+    printf 'JEWPAD\r\nKEYPAD\r\n' >"$work/expected.dat"
+    cmp "$work/qorvex.dat" "$work/expected.dat" || fail "the words were not saved"
+    ;;
+save-fails)
+    # A folder where the temporary file must go: the failure is told, the player clears the way
+    # and retries.
+    start_game
+    add_jewpad
+    mkdir "$work/qorvex.tmp"
+    exit_game
+    answer_box Zintok Return # save them? Yes
+    wait_until one_box || fail "no failure was told"
+    box=$(boxes)
+    [ "$(xdotool getwindowname "$box")" = "Zintok - Error" ] || fail "box \"$(xdotool getwindowname "$box")\" instead of the failure"
+    cmp -s "$work/qorvex.dat" "$work/original.dat" || fail "the dictionary changed at the failure"
+    rmdir "$work/qorvex.tmp"
+    wait_until focused "$box" || fail "the failure box never took the keyboard"
+    xdotool key Return # Retry
+    wait_exit
+    printf 'JEWPAD\r\nKEYPAD\r\n' >"$work/expected.dat"
+    cmp "$work/qorvex.dat" "$work/expected.dat" || fail "the retry did not save the words"
+    [ ! -e "$work/qorvex.tmp" ] || fail "the temporary file was left behind"
+    ;;
+linked)
+    # The player keeps the list elsewhere and links to it: the link stays, its target gets the word.
+    mkdir "$work/synced"
+    mv "$work/qorvex.dat" "$work/synced/words.dat"
+    ln -s synced/words.dat "$work/qorvex.dat"
+    start_game
+    add_jewpad
+    exit_game
+    answer_box Zintok Return # save them? Yes
+    wait_exit
+    [ "$(readlink "$work/qorvex.dat")" = synced/words.dat ] || fail "the link was replaced"
+    printf 'JEWPAD\r\nKEYPAD\r\n' >"$work/expected.dat"
+    cmp "$work/synced/words.dat" "$work/expected.dat" || fail "the link's target did not get the word"
+    ;;
+fifo)
+    # Not a file: refused at once with the fatal message, never waited on.
+    rm "$work/qorvex.dat"
+    mkfifo "$work/qorvex.dat"
+    launch_game
+    answer_box "Zintok - Fatal Error" Return
+    wait_exit
     ;;
 *)
     fail "unknown scenario"

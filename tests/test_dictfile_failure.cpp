@@ -1,0 +1,342 @@
+// A save that fails is told with its cause and can be retried; the dictionary stays as it was.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <memory>
+
+#include "dictionary/dictionary_file.h"
+#include "platform/afxcursor.h"
+#include "tests/dictfile_fixture.h"
+
+namespace {
+using DictionarySaveFailure = DictionaryFileTest;
+
+// One failing call: the n-th time the step runs on a file whose name ends so, once.
+struct PlannedFault {
+    FileStep step;
+    std::string fileEnd;
+    int onCall;
+    int error;
+    int calls = 0;
+    bool fired = false;
+    long long tempSizeAtFailure = -1; // what the temporary file held when the call failed
+};
+PlannedFault g_plan{FileStep::Read, "", 0, 0};
+std::string g_tempPath;
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+int FailAsPlanned(FileStep step, const char* path) {
+    if (g_plan.fired || step != g_plan.step || !EndsWith(path, g_plan.fileEnd) ||
+        ++g_plan.calls < g_plan.onCall)
+        return 0;
+    g_plan.fired = true;
+    struct stat info {};
+    g_plan.tempSizeAtFailure = stat(g_tempPath.c_str(), &info) == 0 ? info.st_size : -1;
+    return g_plan.error;
+}
+
+std::string FailureText(const std::string& dictionary, const std::string& cause,
+                        const std::string& kept = "") {
+    std::string text =
+        "Cannot save dictionary file " + dictionary + ": " + cause + ".  The file is unchanged.";
+    if (!kept.empty())
+        text += "  The new words are kept in " + kept + ".";
+    return text + "  Retry saves again; Cancel closes without saving.";
+}
+
+std::string OldFile() {
+    std::string bytes;
+    for (const std::string& word : GenerateWords(3000, 3))
+        bytes += word + "\r\n";
+    return bytes;
+}
+
+// Lowers the largest file this process may write, as a full disk would stop it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a failed write, not a killed process
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int);
+};
+
+// Runs the check in a child process that, like a player, cannot override file permissions.
+int RunUnprivileged(const std::function<bool()>& check) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+TEST_F(DictionarySaveFailure, EachFailingCallIsToldAndRetrySaves) {
+    const std::string old = OldFile();
+    const struct {
+        const char* call;
+        FileStep step;
+        const char* file;
+        int onCall;
+        int error;
+        std::string cause;
+        bool kept; // the complete temporary file stays
+    } cases[] = {
+        {"create", FileStep::Create, "qorvex.tmp", 1, EACCES, "no permission to change " + m_dir,
+         false},
+        {"first write", FileStep::Write, "qorvex.tmp", 1, ENOSPC, "the disk is full", false},
+        {"write part-way", FileStep::Write, "qorvex.tmp", 2500, EDQUOT, "the disk is full", false},
+        {"flush", FileStep::Flush, "qorvex.tmp", 1, ENOSPC, "the disk is full", false},
+        {"sync", FileStep::Sync, "qorvex.tmp", 1, EIO, "the disk reported an error", false},
+        {"close", FileStep::Close, "qorvex.tmp", 1, EIO, "the disk reported an error", false},
+        {"close, other cause", FileStep::Close, "qorvex.tmp", 1, ESTALE, "stale file handle",
+         false},
+        {"rename", FileStep::Rename, "qorvex.dat", 1, EROFS, "the disk is read-only", true},
+        {"rename, no permission", FileStep::Rename, "qorvex.dat", 1, EPERM,
+         "no permission to change " + DictPath(), true},
+    };
+    g_tempPath = TempPath();
+    SetFileFaultForTesting(FailAsPlanned);
+    for (const auto& c : cases) {
+        for (const bool retry : {false, true}) {
+            SCOPED_TRACE(std::string(c.call) + (retry ? ", Retry" : ", Cancel"));
+            WriteBytes(DictPath(), old);
+            unlink(TempPath().c_str());
+            m_boxes.clear();
+            m_retries = retry ? 1 : 0;
+            bool dictionaryWhole = false, tempAsExpected = false;
+            m_onBox = [&](const MessageBoxRequest&) {
+                dictionaryWhole = ReadBytes(DictPath()) == old;
+                tempAsExpected = FileExists(TempPath()) == c.kept;
+            };
+            CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
+            g_plan = PlannedFault{c.step, c.file, c.onCall, c.error};
+            dictionary.Save();
+
+            EXPECT_TRUE(g_plan.fired);
+            ASSERT_EQ(m_boxes.size(), 2u) << "the question, then the failure once";
+            const RecordedBox& box = m_boxes[1];
+            EXPECT_EQ(box.request.text,
+                      FailureText(DictPath(), c.cause, c.kept ? TempPath() : std::string()));
+            EXPECT_EQ(box.request.caption, "Zintok - Error");
+            EXPECT_EQ(box.request.flags, MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+            EXPECT_EQ(box.request.owner, nullptr) << "the active window";
+            EXPECT_EQ(box.waitCursorCount, 0);
+            EXPECT_TRUE(dictionaryWhole) << "the dictionary is untouched while the box is up";
+            EXPECT_TRUE(tempAsExpected) << "a partial temporary file is gone";
+            EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+            EXPECT_FALSE(dictionary.IsModified());
+            if (retry) {
+                EXPECT_EQ(ReadBytes(DictPath()), SavedForm(dictionary));
+                EXPECT_FALSE(FileExists(TempPath()));
+            } else {
+                EXPECT_EQ(ReadBytes(DictPath()), old);
+                EXPECT_EQ(FileExists(TempPath()), c.kept);
+                if (c.kept) {
+                    EXPECT_EQ(ReadBytes(TempPath()), SavedForm(dictionary));
+                }
+            }
+        }
+    }
+    // A write that fails part-way has put part of the file on the disk before it is removed.
+    m_onBox = nullptr;
+    g_plan = PlannedFault{FileStep::Write, "qorvex.tmp", 2500, ENOSPC};
+    m_retries = 0;
+    WriteBytes(DictPath(), old);
+    CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
+    dictionary.Save();
+    EXPECT_GT(g_plan.tempSizeAtFailure, 0);
+    EXPECT_FALSE(FileExists(TempPath()));
+}
+
+TEST_F(DictionarySaveFailure, RealFailuresAreToldAndRetrySavesOnceTheyAreGone) {
+    std::unique_ptr<FileSizeLimit> full;
+    const struct {
+        const char* situation;
+        std::string old;
+        std::function<void()> cause;
+        std::function<void()> remedy; // what the player does before Retry
+        std::string text;
+    } cases[] = {
+        {"a full disk stops a write", OldFile(),
+         [&] { full = std::make_unique<FileSizeLimit>(1000); }, [&] { full.reset(); },
+         FailureText(DictPath(), "the file grew larger than allowed")},
+        // The whole file fits in the library's buffer: only its flush writes, and fails.
+        {"a full disk stops only the last flush", "KEYPAD\r\n",
+         [&] { full = std::make_unique<FileSizeLimit>(10); }, [&] { full.reset(); },
+         FailureText(DictPath(), "the file grew larger than allowed")},
+        {"a folder named qorvex.tmp", OldFile(),
+         [&] { ASSERT_EQ(mkdir(TempPath().c_str(), 0700), 0); }, [&] { rmdir(TempPath().c_str()); },
+         FailureText(DictPath(), TempPath() + " is a folder")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        WriteBytes(DictPath(), c.old);
+        m_boxes.clear();
+        m_retries = 1;
+        bool dictionaryWhole = false, noTemp = false;
+        m_onBox = [&](const MessageBoxRequest& request) {
+            if (request.flags != (MB_RETRYCANCEL | MB_ICONEXCLAMATION))
+                return;
+            dictionaryWhole = ReadBytes(DictPath()) == c.old;
+            struct stat info {};
+            noTemp = lstat(TempPath().c_str(), &info) != 0 || S_ISDIR(info.st_mode);
+            c.remedy();
+        };
+        CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
+        c.cause();
+        dictionary.Save();
+        full.reset();
+        ASSERT_EQ(m_boxes.size(), 2u);
+        EXPECT_EQ(m_boxes[1].request.text, c.text);
+        EXPECT_TRUE(dictionaryWhole);
+        EXPECT_TRUE(noTemp);
+        EXPECT_EQ(ReadBytes(DictPath()), SavedForm(dictionary)) << "saved at the retry";
+        EXPECT_FALSE(FileExists(TempPath()));
+    }
+}
+
+TEST_F(DictionarySaveFailure, AFolderInTheDictionarysPlaceKeepsTheNewWordsInTheTemporaryFile) {
+    CWordDictionary dictionary = MakeStore({"KEYPAD", "BUTTON"});
+    ASSERT_EQ(mkdir(DictPath().c_str(), 0700), 0);
+    dictionary.Save();
+    ASSERT_EQ(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes[1].request.text,
+              FailureText(DictPath(), DictPath() + " is a folder", TempPath()));
+    EXPECT_EQ(ReadBytes(TempPath()), "KEYPAD\r\nBUTTON\r\n");
+    EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+}
+
+TEST_F(DictionarySaveFailure, AReadOnlyFolderIsToldWithoutTouchingTheFile) {
+    const std::string old = "KEYPAD\r\nBUTTON\r\nABCDEF\r\n";
+    WriteBytes(DictPath(), old);
+    CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
+    ASSERT_EQ(chmod(m_dir.c_str(), 0555), 0);
+    const std::string expected = FailureText(DictPath(), "no permission to change " + m_dir);
+    const int result = RunUnprivileged([&] {
+        dictionary.Save();
+        return m_boxes.size() == 2 && m_boxes[1].request.text == expected &&
+               AfxGetWaitCursorCount() == 0 && !dictionary.IsModified();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadBytes(DictPath()), old);
+    EXPECT_FALSE(FileExists(TempPath()));
+}
+
+TEST_F(DictionarySaveFailure, AFailedBackupStopsTheSaveBeforeAnythingIsReplaced) {
+    const std::string old = "KEYPAD\r\n\r\nBUTTON\r\n";
+    WriteBytes(DictPath(), old);
+    const struct {
+        const char* call;
+        FileStep step;
+        int error;
+        std::string cause;
+    } cases[] = {
+        {"create", FileStep::Create, EACCES, "no permission to change " + m_dir},
+        {"write", FileStep::Write, ENOSPC, "the disk is full"},
+        {"sync", FileStep::Sync, EIO, "the disk reported an error"},
+        {"close", FileStep::Close, EIO, "the disk reported an error"},
+    };
+    g_tempPath = TempPath();
+    SetFileFaultForTesting(FailAsPlanned);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        m_boxes.clear();
+        CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
+        g_plan = PlannedFault{c.step, "qorvex.bak", 1, c.error};
+        dictionary.Save();
+        ASSERT_EQ(m_boxes.size(), 2u);
+        EXPECT_EQ(m_boxes[1].request.text, FailureText(DictPath(), c.cause));
+        EXPECT_EQ(ReadBytes(DictPath()), old);
+        EXPECT_FALSE(FileExists(BackupPath()));
+        EXPECT_FALSE(FileExists(TempPath()));
+    }
+}
+
+namespace {
+// Sets or clears an inode flag (immutable, append-only) as chattr does; false where the file
+// system or the process cannot.
+bool SetInodeFlag(const std::string& path, int flag, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | flag : flags & ~flag;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+} // namespace
+
+TEST_F(DictionarySaveFailure, AnImmutableFileOrAnAppendOnlyFolderIsToldAndRetried) {
+    const std::string old = "KEYPAD\r\nBUTTON\r\nABCDEF\r\n";
+    WriteBytes(DictPath(), old);
+    if (!SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, true) ||
+        !SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, false))
+        GTEST_SKIP() << "this file system or process cannot set inode flags (chattr +i)";
+    const struct {
+        const char* what;
+        std::string protectedPath;
+        int flag;
+    } cases[] = {
+        {"an immutable dictionary file", DictPath(), FS_IMMUTABLE_FL},
+        {"an append-only folder", m_dir, FS_APPEND_FL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(DictPath(), old);
+        m_boxes.clear();
+        m_retries = 1;
+        bool dictionaryWhole = false;
+        m_onBox = [&](const MessageBoxRequest& request) {
+            if (request.flags != (MB_RETRYCANCEL | MB_ICONEXCLAMATION))
+                return;
+            dictionaryWhole = ReadBytes(DictPath()) == old;
+            SetInodeFlag(c.protectedPath, c.flag, false);
+        };
+        CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
+        ASSERT_TRUE(SetInodeFlag(c.protectedPath, c.flag, true));
+        dictionary.Save();
+        SetInodeFlag(c.protectedPath, c.flag, false);
+        ASSERT_EQ(m_boxes.size(), 2u);
+        // The new file was complete; only the rename was refused.
+        EXPECT_EQ(m_boxes[1].request.text,
+                  FailureText(DictPath(), "no permission to change " + DictPath(), TempPath()));
+        EXPECT_TRUE(dictionaryWhole);
+        EXPECT_EQ(ReadBytes(DictPath()), SavedForm(dictionary)) << "saved at the retry";
+        EXPECT_FALSE(FileExists(TempPath()));
+    }
+}
