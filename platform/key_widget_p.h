@@ -11,6 +11,9 @@ public:
     bool isPushed() const;
     // A click asked for by an assistive tool: focus, the pressed face for a moment, one click.
     void animateClick();
+    // What its face shows, in words for screen readers; a change is announced to them.
+    QString faceWords() const;
+    void setFaceWords(const QString& words);
 
 protected:
     bool event(QEvent* event) override;
@@ -27,6 +30,7 @@ protected:
 
 private:
     int m_id;
+    QString m_faceWords;
     bool m_pushed = false;
     bool m_mouseTracking = false;
     bool m_spaceDown = false;
