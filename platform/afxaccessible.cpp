@@ -28,6 +28,17 @@ QString SpokenText(const QString& text) {
     return QString::fromLatin1(words.data(), static_cast<qsizetype>(words.size()));
 }
 
+// A key's name: the words for its face (its accessible name), then, when its letter label shows
+// something, ", " and that text as it is said ("8 TUV, U", "8 TUV, no letter chosen").
+QString KeyName(const QWidget* key) {
+    QString name = key->accessibleName();
+    if (const QLabel* label = LabelOf(key); label != nullptr && !label->text().isEmpty()) {
+        const QString said = SpokenText(label->text());
+        name = name.isEmpty() ? said : name + QStringLiteral(", ") + said;
+    }
+    return name;
+}
+
 // A key is a push button to assistive tools: named by what its face shows and the letter chosen
 // on it, pressable, and disabled while the game does not take clicks.
 class KeyAccessible : public QAccessibleWidget {
@@ -36,7 +47,7 @@ public:
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
-            return AfxKeyName(key());
+            return KeyName(key());
         return QAccessibleWidget::text(t);
     }
 
@@ -109,26 +120,6 @@ QAccessibleInterface* PlatformFactory(const QString&, QObject* object) {
 }
 
 } // namespace
-
-QString AfxKeyName(const QWidget* key) {
-    const auto* k = dynamic_cast<const KeyWidget*>(key);
-    QString name = k != nullptr ? k->faceWords() : QString();
-    if (const QLabel* label = LabelOf(key); label != nullptr && !label->text().isEmpty()) {
-        const QString said = SpokenText(label->text());
-        name = name.isEmpty() ? said : name + QStringLiteral(", ") + said;
-    }
-    return name;
-}
-
-void AfxLabelTextChanged(QLabel* label) {
-    if (auto* key = dynamic_cast<KeyWidget*>(label->buddy()))
-        AfxAnnounceNameChange(key);
-}
-
-void AfxAnnounceNameChange(QWidget* control) {
-    QAccessibleEvent event(control, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
-}
 
 void AfxInstallAccessibility() {
     static const bool installed = [] {

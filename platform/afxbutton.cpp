@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include "platform/afxwnd_p.h"
-#include "platform/key_widget_p.h"
 #include "platform/toolkit_image_p.h"
 
 namespace {
@@ -61,12 +60,8 @@ BOOL CBitmapButton::LoadBitmaps(const char* up, const char* down, const char* fo
 
     const BOOL upLoaded = m_bitmap.LoadBitmap(up);
     // Screen readers hear what the key shows, as its up face's resource describes it.
-    if (auto* key = dynamic_cast<KeyWidget*>(AfxWidget(m_hWnd))) {
-        const CString words = AfxDescribeImage(m_bitmap.GetName().c_str());
-        key->setFaceWords(QString::fromLatin1(words.data(), static_cast<qsizetype>(words.size())));
-    } else if (QWidget* w = AfxWidget(m_hWnd)) {
+    if (QWidget* w = AfxWidget(m_hWnd))
         AfxNameFromImage(w, m_bitmap.GetName().c_str());
-    }
     if (!upLoaded)
         return FALSE;
     BOOL allLoaded = TRUE;

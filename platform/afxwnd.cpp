@@ -2,6 +2,7 @@
 #include "platform/afxwnd.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHash>
@@ -17,7 +18,6 @@
 #include <exception>
 #include <new>
 
-#include "platform/afxaccessible_p.h"
 #include "platform/afxapp.h"
 #include "platform/afxresource.h"
 #include "platform/afxwnd_p.h"
@@ -239,7 +239,12 @@ void CWnd::SetWindowText(const CString& text) {
     if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->pixmap().isNull()) {
         if (label->text() != q) {
             label->setText(q);
-            AfxLabelTextChanged(label); // a key's name includes its letter label
+            // The control a label names takes its name from it (a key: its letter), so screen
+            // readers hear a new name for that control too.
+            if (QWidget* named = label->buddy()) {
+                QAccessibleEvent renamed(named, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&renamed);
+            }
         }
     } else if (auto* button = qobject_cast<QAbstractButton*>(w))
         AfxSetButtonText(button, q);

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QTimer>
 
-#include "platform/afxaccessible_p.h"
 #include "platform/afxbutton.h"
 #include "platform/afxwnd_p.h"
 #include "platform/toolkit_image_p.h"
@@ -40,15 +39,6 @@ KeyWidget::KeyWidget(QWidget* parent, int id) : QWidget(parent), m_id(id) {
 }
 
 bool KeyWidget::isPushed() const { return m_pushed; }
-
-QString KeyWidget::faceWords() const { return m_faceWords; }
-
-void KeyWidget::setFaceWords(const QString& words) {
-    if (words == m_faceWords)
-        return;
-    m_faceWords = words;
-    AfxAnnounceNameChange(this);
-}
 
 void KeyWidget::animateClick() {
     if (!isEnabled() || !isVisible() || m_pushed)

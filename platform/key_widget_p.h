@@ -11,9 +11,6 @@ public:
     bool isPushed() const;
     // A click asked for by an assistive tool: focus, the pressed face for a moment, one click.
     void animateClick();
-    // What its face shows, in words for screen readers; a change is announced to them.
-    QString faceWords() const;
-    void setFaceWords(const QString& words);
 
 protected:
     bool event(QEvent* event) override;
@@ -30,7 +27,6 @@ protected:
 
 private:
     int m_id;
-    QString m_faceWords;
     bool m_pushed = false;
     bool m_mouseTracking = false;
     bool m_spaceDown = false;
