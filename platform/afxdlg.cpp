@@ -113,10 +113,24 @@ void CDialog::CreateFromTemplate(const DLGTEMPLATE& tmpl) {
                 QWidget::setTabOrder(previousTabStop, w);
             previousTabStop = w;
         }
+        const bool button =
+            item.kind == ControlKind::PushButton || item.kind == ControlKind::OwnerDrawButton;
+        dlg->registerControl(w, button, (item.style & WS_GROUP) != 0);
         m_controls.push_back(AfxHandle(w));
         auto plain = std::make_unique<CWnd>();
         AfxAttach(plain.get(), w);
         m_plainItems.push_back(std::move(plain));
+    }
+    // A static text names the control after it when that is a key or a value label (an
+    // addressed static text): the letter above each key, a caption before its value. Screen
+    // readers then hear the relation both ways.
+    for (int i = 0; i + 1 < tmpl.itemCount; ++i) {
+        const DLGITEMTEMPLATE& next = tmpl.items[i + 1];
+        const bool named = next.kind == ControlKind::OwnerDrawButton ||
+                           (next.kind == ControlKind::Label && next.id != -1);
+        if (tmpl.items[i].kind == ControlKind::Label && named)
+            static_cast<QLabel*>(AfxWidget(m_controls[static_cast<size_t>(i)]))
+                ->setBuddy(AfxWidget(m_controls[static_cast<size_t>(i + 1)]));
     }
 }
 

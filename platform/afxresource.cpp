@@ -2,7 +2,7 @@
 #include "platform/afxresource.h"
 
 namespace {
-AFX_RESOURCES g_resources{nullptr, nullptr, nullptr, nullptr, nullptr, 0};
+AFX_RESOURCES g_resources{nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr};
 }
 
 void AfxSetResources(const AFX_RESOURCES& resources) { g_resources = resources; }
@@ -18,4 +18,11 @@ CString AfxDescribeImage(const char* name) {
                            ? g_resources.describeImage(name)
                            : nullptr;
     return text != nullptr ? CString(text) : CString();
+}
+
+CString AfxDescribeText(const char* text) {
+    if (text == nullptr)
+        return CString();
+    const char* words = g_resources.describeText != nullptr ? g_resources.describeText(text) : nullptr;
+    return CString(words != nullptr ? words : text);
 }

@@ -45,6 +45,9 @@ struct AFX_RESOURCES {
     const char* (*describeImage)(const char* name) = nullptr;
     // Optional: the string that tells the player a handler ran out of memory; 0 for none.
     UINT outOfMemoryString = 0;
+    // Optional: how screen readers should say a label's text where it does not say itself
+    // ("?" -> "no letter chosen"). nullptr, or a null answer, to say the text as it stands.
+    const char* (*describeText)(const char* text) = nullptr;
 };
 void AfxSetResources(const AFX_RESOURCES& resources);
 const AFX_RESOURCES& AfxGetResources();
@@ -53,3 +56,5 @@ const AFX_RESOURCES& AfxGetResources();
 CString LoadString(UINT id);
 // The words for the picture with this name, or an empty string.
 CString AfxDescribeImage(const char* name);
+// A label's text as screen readers should say it: the resources' words for it, or the text.
+CString AfxDescribeText(const char* text);

@@ -2,6 +2,7 @@
 #include "platform/afxwnd.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QHash>
@@ -77,9 +78,6 @@ private:
     QHash<int, UINT> m_timers; // toolkit timer id -> window timer id
 };
 
-// The window's own enabled flag, not the one it inherits from a disabled parent.
-bool OwnEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
-
 QString Latin1(const CString& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -111,6 +109,8 @@ void AfxAttach(CWnd* wnd, QWidget* widget) {
     if (wnd != nullptr)
         wnd->m_hWnd = AfxHandle(widget);
 }
+
+bool AfxOwnEnabled(const QWidget* widget) { return !widget->testAttribute(Qt::WA_ForceDisabled); }
 
 void AfxSetOutOfMemoryReport(void (*report)()) { g_reportOutOfMemory = report; }
 
@@ -187,7 +187,7 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     QWidget* w = AfxWidget(m_hWnd);
     if (w == nullptr)
         return FALSE;
-    const BOOL wasDisabled = OwnEnabled(w) ? FALSE : TRUE;
+    const BOOL wasDisabled = AfxOwnEnabled(w) ? FALSE : TRUE;
     // A control that is disabled while it has the focus leaves the window with no focus, as the
     // old system did; the toolkit would pass it on to the next button, which Return would press.
     if (!w->isWindow() && bEnable == FALSE && w->hasFocus())
@@ -209,7 +209,7 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
 
 BOOL CWnd::IsWindowEnabled() const {
     QWidget* w = AfxWidget(m_hWnd);
-    return (w != nullptr && OwnEnabled(w)) ? TRUE : FALSE;
+    return (w != nullptr && AfxOwnEnabled(w)) ? TRUE : FALSE;
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
@@ -236,9 +236,17 @@ void CWnd::SetWindowText(const CString& text) {
         return;
     const QString q = Latin1(text);
     w->setProperty(kTextProperty, q);
-    if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->pixmap().isNull())
-        label->setText(q);
-    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+    if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->pixmap().isNull()) {
+        if (label->text() != q) {
+            label->setText(q);
+            // The control a label names takes its name from it (a key: its letter), so screen
+            // readers hear a new name for that control too.
+            if (QWidget* named = label->buddy()) {
+                QAccessibleEvent renamed(named, QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&renamed);
+            }
+        }
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w))
         AfxSetButtonText(button, q);
     else if (auto* group = qobject_cast<QGroupBox*>(w))
         group->setTitle(q);

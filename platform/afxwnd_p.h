@@ -17,6 +17,8 @@ inline QWidget* AfxWidget(HWND hWnd) { return reinterpret_cast<QWidget*>(hWnd); 
 inline HWND AfxHandle(QWidget* widget) { return reinterpret_cast<HWND>(widget); }
 CWnd* AfxWndFromWidget(const QWidget* widget);
 void AfxAttach(CWnd* wnd, QWidget* widget);
+// The window's own enabled flag, not the one it inherits from a disabled parent.
+bool AfxOwnEnabled(const QWidget* widget);
 
 // The one way in from the toolkit: runs the window's handler and never lets an exception cross the
 // toolkit's event loop. The fatal-error exit, or a handler that runs out of memory, ends every

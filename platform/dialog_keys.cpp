@@ -1,4 +1,5 @@
-// A dialog's keyboard: Escape, Return and the mnemonic letters; every key a dialog uses is here.
+// A dialog's keyboard: Escape, Return, the mnemonic letters and the arrow keys; every key a
+// dialog uses is here.
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -13,7 +14,79 @@ QChar MnemonicOf(const QString& text) {
         return QChar();
     return text.at(amp + 1).toUpper();
 }
+
+Qt::KeyboardModifiers PlainModifiers(const QKeyEvent* event) {
+    return event->modifiers() & ~Qt::KeypadModifier;
+}
+
+// Right and Down go forward, Left and Up back; 0 for any other key.
+int ArrowDirection(const QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        return 1;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        return -1;
+    default:
+        return 0;
+    }
+}
 } // namespace
+
+bool DialogWidget::canTakeArrowFocus(const Control& control) const {
+    // The control's own flag: a control of a disabled window stays enabled by itself, but a
+    // disabled window takes no focus at all.
+    return control.takesArrowFocus && control.widget->isVisibleTo(this) &&
+           AfxOwnEnabled(control.widget) && isEnabled();
+}
+
+// As the old dialog manager did: through the focused control's group, wrapping within it, over
+// every visible, enabled button or key whatever its tab stop. With no control focused (the
+// focused button was just disabled), forward starts at the dialog's first such control and back
+// at its last, so the arrow keys are never dead.
+void DialogWidget::moveFocusByArrow(bool forward) {
+    const qsizetype count = m_controls.size();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (m_controls[i].widget == focusWidget())
+            at = i;
+    }
+    qsizetype first = 0;
+    qsizetype end = count;
+    if (at >= 0) {
+        first = at;
+        while (!m_controls[first].startsGroup)
+            --first;
+        end = at + 1;
+        while (end < count && !m_controls[end].startsGroup)
+            ++end;
+    } else {
+        at = forward ? count - 1 : 0; // the step below lands on the first or the last control
+    }
+    const qsizetype size = end - first;
+    for (qsizetype step = 1; step <= size; ++step) {
+        const qsizetype i = first + ((at - first + (forward ? step : size - step)) % size);
+        if (canTakeArrowFocus(m_controls[i])) {
+            // The reason Tab gives, so a push button shows as the default button just as by Tab.
+            m_controls[i].widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
+    // Taken before the control sees it: a push button would move among its neighbours by itself.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (const int direction = ArrowDirection(key)) {
+            if (PlainModifiers(key) == Qt::NoModifier)
+                moveFocusByArrow(direction > 0);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
 
 void DialogWidget::press(const PushButton& button) {
     if (!button.widget->isEnabled() || !button.widget->isVisible())
@@ -32,7 +105,12 @@ const DialogWidget::PushButton* DialogWidget::mnemonicButton(QChar letter) const
 }
 
 void DialogWidget::keyPressEvent(QKeyEvent* event) {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const Qt::KeyboardModifiers mods = PlainModifiers(event);
+    if (const int direction = ArrowDirection(event)) {
+        if (mods == Qt::NoModifier)
+            moveFocusByArrow(direction > 0);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Escape:
         if (mods == Qt::NoModifier)

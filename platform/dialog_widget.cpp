@@ -8,6 +8,11 @@
 
 DialogWidget::DialogWidget(CWnd* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
 
+void DialogWidget::registerControl(QWidget* control, bool takesArrowFocus, bool startsGroup) {
+    m_controls.append({control, takesArrowFocus, startsGroup || m_controls.isEmpty()});
+    control->installEventFilter(this);
+}
+
 void DialogWidget::registerPushButton(QPushButton* button, int id, bool isDefault) {
     m_buttons.append({button, id, isDefault});
 }

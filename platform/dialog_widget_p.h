@@ -10,6 +10,9 @@ class QPushButton;
 class DialogWidget : public QDialog {
 public:
     DialogWidget(CWnd* owner, QWidget* parent);
+    // Every control, in template order: whether the arrow keys may give it the focus (buttons
+    // and keys, never labels), and whether it starts a control group.
+    void registerControl(QWidget* control, bool takesArrowFocus, bool startsGroup);
     // Push buttons in template order, for Return and the mnemonic letters.
     void registerPushButton(QPushButton* button, int id, bool isDefault);
     // Ends the modal run with this result; before the run has started, it never starts.
@@ -21,6 +24,8 @@ protected:
     void reject() override;
     // The dialog's keyboard (dialog_keys.cpp).
     void keyPressEvent(QKeyEvent* event) override;
+    // Arrow keys reach the dialog before the control that has the focus (dialog_keys.cpp).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct PushButton {
@@ -28,10 +33,18 @@ private:
         int id;
         bool isDefault;
     };
+    struct Control {
+        QWidget* widget;
+        bool takesArrowFocus;
+        bool startsGroup;
+    };
     CWnd* m_owner;
     QList<PushButton> m_buttons;
+    QList<Control> m_controls;
     bool m_ending = false;
 
     void press(const PushButton& button);
     const PushButton* mnemonicButton(QChar letter) const;
+    bool canTakeArrowFocus(const Control& control) const;
+    void moveFocusByArrow(bool forward);
 };

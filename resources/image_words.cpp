@@ -1,4 +1,5 @@
-// The program's pictures in words, for screen readers: the key faces and the icon.
+// The program's pictures and signs in words, for screen readers: the key faces, the icon, and
+// the "?" of a key with no letter chosen.
 #include "resources/image_words.h"
 
 #include <array>
@@ -33,5 +34,11 @@ const char* DescribeProgramImage(const char* name) {
     if (std::strlen(name) == 6 && std::strncmp(name, "IDB_", 4) == 0 && name[4] >= '0' &&
         name[4] <= '0' + KEY_GROUP_COUNT && std::strchr("UDFX", name[5]) != nullptr)
         return KeyWords()[static_cast<size_t>(name[4] - '0')].c_str();
+    return nullptr;
+}
+
+const char* DescribeProgramText(const char* text) {
+    if (text != nullptr && std::strcmp(text, "?") == 0)
+        return "no letter chosen";
     return nullptr;
 }

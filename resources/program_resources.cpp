@@ -11,5 +11,5 @@
 
 void RegisterProgramResources() {
     AfxSetResources(AFX_RESOURCES{&FindProgramString, &FindKeyFace, &FindProgramIcon, &FindProgramDialog,
-                                  &DescribeProgramImage, IDS_OUT_OF_MEMORY});
+                                  &DescribeProgramImage, IDS_OUT_OF_MEMORY, &DescribeProgramText});
 }

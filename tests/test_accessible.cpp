@@ -1,10 +1,16 @@
-// What assistive tools are told of the keys and the icon, asked in process (no AT-SPI bus needed).
+// What assistive tools are told of the keys, their labels, the dialogs and the icon, asked in
+// process (no AT-SPI bus needed).
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/afxwin.h"
 #include "resources/image_words.h"
@@ -142,6 +148,124 @@ TEST_F(AccessibleTest, TheAboutBoxIconIsNamedAfterTheProgram) {
             EXPECT_EQ(Accessible(w)->text(QAccessible::Name), QStringLiteral("Zintok"));
         }
         EXPECT_EQ(icons, 1);
+    });
+}
+
+// The interfaces this one names in its relations of this kind.
+QList<QAccessibleInterface*> Related(QAccessibleInterface* iface, QAccessible::Relation kind) {
+    QList<QAccessibleInterface*> found;
+    for (const auto& relation : iface->relations(kind))
+        found.append(relation.first);
+    return found;
+}
+
+QWidget* ControlWithText(const CWnd& dlg, const char* text) {
+    for (QObject* child : WidgetOf(&dlg)->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w != nullptr && w->property("afx.text").toString() == QLatin1String(text))
+            return w;
+    }
+    return nullptr;
+}
+
+TEST_F(AccessibleTest, AKeyIsNamedWithTheLetterChosenOnIt) {
+    CKeysAndIcon dlg(IDD_KEYPAD);
+    RunModal(dlg, [&] {
+        dlg.keys[2].LoadBitmaps("IDB_7U", "IDB_7D", "IDB_7F", "IDB_7X");
+        QAccessibleInterface* key = Accessible(ControlOf(dlg, IDC_KEY1 + 2));
+        const struct {
+            const char* label;
+            const char* name;
+        } cases[] = {{"", "8 TUV"}, {"?", "8 TUV, no letter chosen"}, {"U", "8 TUV, U"}, {"V", "8 TUV, V"}};
+        for (const auto& c : cases) {
+            dlg.GetDlgItem(IDC_LETTER1 + 2)->SetWindowText(c.label);
+            EXPECT_EQ(key->text(QAccessible::Name), QLatin1String(c.name)) << c.label;
+        }
+        // A key of no face says its letter alone; its neighbours keep their own names.
+        dlg.keys[2].LoadBitmaps("IDB_9U");
+        EXPECT_EQ(key->text(QAccessible::Name), QStringLiteral("V"));
+        EXPECT_EQ(Accessible(ControlOf(dlg, IDC_KEY1 + 3))->text(QAccessible::Name),
+                  QStringLiteral("blank key"));
+    });
+}
+
+TEST_F(AccessibleTest, LettersLabelTheirKeysAndCaptionsTheirValuesBothWaysAndNothingElse) {
+    CKeysAndIcon dlg(IDD_KEYPAD);
+    RunModal(dlg, [&] {
+        std::vector<std::pair<QWidget*, QWidget*>> expected; // label, what it names
+        for (int k = 0; k < KEY_COUNT; ++k)
+            expected.emplace_back(ControlOf(dlg, IDC_LETTER1 + k), ControlOf(dlg, IDC_KEY1 + k));
+        const struct {
+            const char* caption;
+            int value;
+        } captions[] = {{"Games Played:", IDC_PLAYED}, {"Games Won:", IDC_WON},
+                        {"Percent Won:", IDC_PERCENT}, {"Current:", IDC_CURRENT},
+                        {"Elapsed:", IDC_ELAPSED}};
+        for (const auto& c : captions) {
+            ASSERT_NE(ControlWithText(dlg, c.caption), nullptr) << c.caption;
+            expected.emplace_back(ControlWithText(dlg, c.caption), ControlOf(dlg, c.value));
+        }
+        for (const auto& [label, named] : expected) {
+            EXPECT_EQ(Related(Accessible(label), QAccessible::Labelled),
+                      QList<QAccessibleInterface*>{Accessible(named)})
+                << label->property("afx.text").toString().toStdString();
+            EXPECT_EQ(Related(Accessible(named), QAccessible::Label),
+                      QList<QAccessibleInterface*>{Accessible(label)})
+                << label->property("afx.text").toString().toStdString();
+        }
+        // A value keeps its own name: the caption is its relation, not part of its text.
+        dlg.GetDlgItem(IDC_PLAYED)->SetWindowText("3");
+        EXPECT_EQ(Accessible(ControlOf(dlg, IDC_PLAYED))->text(QAccessible::Name), QStringLiteral("3"));
+
+        int labelled = 0;
+        for (QObject* child : WidgetOf(&dlg)->children())
+            if (child->isWidgetType())
+                labelled += !Related(Accessible(static_cast<QWidget*>(child)), QAccessible::Labelled).isEmpty();
+        EXPECT_EQ(labelled, static_cast<int>(expected.size()));
+    });
+    CKeysAndIcon about(IDD_ABOUT);
+    RunModal(about, [&] {
+        for (QObject* child : WidgetOf(&about)->children())
+            if (child->isWidgetType()) {
+                QAccessibleInterface* iface = Accessible(static_cast<QWidget*>(child));
+                EXPECT_TRUE(Related(iface, QAccessible::Labelled).isEmpty());
+                EXPECT_TRUE(Related(iface, QAccessible::Label).isEmpty());
+            }
+    });
+}
+
+TEST_F(AccessibleTest, ADialogListsOnlyTheControlsThatAreShown) {
+    CKeysAndIcon dlg(IDD_KEYPAD);
+    RunModal(dlg, [&] {
+        QAccessibleInterface* window = Accessible(WidgetOf(&dlg));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->role(), QAccessible::Dialog);
+        EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Zintok"));
+        auto listed = [&] {
+            std::vector<QObject*> objects;
+            for (int i = 0; i < window->childCount(); ++i) {
+                QAccessibleInterface* child = window->child(i);
+                EXPECT_EQ(window->indexOfChild(child), i);
+                EXPECT_EQ(child->parent(), window);
+                objects.push_back(child->object());
+            }
+            return objects;
+        };
+        auto has = [](const std::vector<QObject*>& objects, QObject* o) {
+            return std::find(objects.begin(), objects.end(), o) != objects.end();
+        };
+        const std::vector<QObject*> all = listed();
+        EXPECT_EQ(all.size(), 39u) << "the template's 40 controls but the hidden Load button";
+        EXPECT_FALSE(has(all, ControlOf(dlg, IDC_LOAD)));
+        EXPECT_EQ(window->indexOfChild(Accessible(ControlOf(dlg, IDC_LOAD))), -1);
+
+        // Hidden by the program, a key leaves the list; shown again, it is back in its place.
+        dlg.keys[7].ShowWindow(SW_HIDE);
+        const std::vector<QObject*> fewer = listed();
+        EXPECT_EQ(fewer.size(), 38u);
+        EXPECT_FALSE(has(fewer, ControlOf(dlg, IDC_KEY1 + 7)));
+        dlg.keys[7].ShowWindow(SW_SHOW);
+        EXPECT_EQ(listed(), all);
     });
 }
 

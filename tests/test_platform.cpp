@@ -1,14 +1,16 @@
-// The platform layer on a small test dialog: keys, routing of keys and close, F1, timers, posted
-// commands, the fatal-error unwinding, and how a bitmap button paints.
+// The platform layer on a small test dialog: keys, routing of keys and close, F1, the arrow keys,
+// timers, posted commands, the fatal-error unwinding, and how a bitmap button paints.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <new>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -45,6 +47,30 @@ const DLGITEMTEMPLATE kNestedItems[] = {
 const DLGTEMPLATE kNested = {"Nested", "System", 8, 4, 4, 50, 30, WS_POPUP | WS_VISIBLE | WS_CAPTION,
                              kNestedItems, 1};
 
+// Two control groups for the arrow keys: the first mixes buttons and keys with a label, a
+// disabled key, a hidden button, a button without tab stop and a group box; the second starts
+// at its label.
+constexpr UINT IDD_ARROWS = 902;
+constexpr int IDC_ONE = 320, IDC_LETTER = 321, IDC_AK1 = 322, IDC_AK2 = 323, IDC_AK3 = 324,
+              IDC_HIDDEN = 325, IDC_NOSTOP = 326, IDC_TWO = 327, IDC_THREE = 328;
+const DLGITEMTEMPLATE kArrowItems[] = {
+    {ControlKind::Label, -1, 5, 5, 40, 9, "First", WS_VISIBLE | SS_LEFT},
+    {ControlKind::PushButton, IDC_ONE, 5, 15, 30, 14, "&One", WS_VISIBLE | WS_TABSTOP},
+    {ControlKind::Label, IDC_LETTER, 40, 15, 10, 9, "?", WS_VISIBLE | SS_LEFT},
+    {ControlKind::OwnerDrawButton, IDC_AK1, 40, 25, 24, 24, "IDB_1", WS_VISIBLE | BS_OWNERDRAW},
+    {ControlKind::OwnerDrawButton, IDC_AK2, 66, 25, 24, 24, "IDB_1",
+     WS_VISIBLE | BS_OWNERDRAW | WS_DISABLED},
+    {ControlKind::PushButton, IDC_HIDDEN, 5, 55, 30, 14, "&Hidden", BS_PUSHBUTTON},
+    {ControlKind::OwnerDrawButton, IDC_AK3, 92, 25, 24, 24, "IDB_1", WS_VISIBLE | BS_OWNERDRAW},
+    {ControlKind::PushButton, IDC_NOSTOP, 40, 55, 30, 14, "No stop", WS_VISIBLE},
+    {ControlKind::GroupBox, -1, 2, 2, 120, 70, "Box", WS_VISIBLE | BS_GROUPBOX},
+    {ControlKind::Label, -1, 5, 80, 40, 9, "Second", WS_VISIBLE | SS_LEFT | WS_GROUP},
+    {ControlKind::PushButton, IDC_TWO, 5, 90, 30, 14, "&Two", WS_VISIBLE | WS_TABSTOP},
+    {ControlKind::PushButton, IDC_THREE, 40, 90, 30, 14, "Th&ree", WS_VISIBLE | WS_TABSTOP},
+};
+const DLGTEMPLATE kArrows = {"Arrows", "System", 8, 0, 0, 130, 110, WS_POPUP | WS_VISIBLE | WS_CAPTION,
+                             kArrowItems, static_cast<int>(std::size(kArrowItems))};
+
 // Faces with one solid colour each, so a picture tells which face was painted.
 bool FindTestBitmap(const char* name, CPixelImage& out) {
     const std::string n = name;
@@ -60,7 +86,7 @@ bool FindTestBitmap(const char* name, CPixelImage& out) {
     return true;
 }
 const DLGTEMPLATE* FindTestDialog(UINT id) {
-    return id == IDD_TEST ? &kTest : id == IDD_NESTED ? &kNested : nullptr;
+    return id == IDD_TEST ? &kTest : id == IDD_NESTED ? &kNested : id == IDD_ARROWS ? &kArrows : nullptr;
 }
 constexpr UINT IDS_TEST_OUT_OF_MEMORY = 105;
 const char* FindTestString(UINT id) {
@@ -609,4 +635,166 @@ TEST_F(PlatformTest, HelpFromAViewerThatNeverAnswersFailsSoonAndTheWindowGoesOn)
     EXPECT_EQ(boxes.boxes[0].text, "Failed to launch help.");
     AfxSetHelpViewerForTesting("", "");
     ::close(silent);
+}
+
+// ---- The arrow keys ------------------------------------------------------------------------
+
+namespace {
+class CArrowDlg : public CDialog {
+public:
+    CArrowDlg() : CDialog(IDD_ARROWS) {}
+    CBitmapButton keys[3];
+    int clicks = 0;
+    BOOL OnInitDialog() override {
+        for (int i = 0; i < 3; ++i)
+            keys[i].AutoLoad(static_cast<UINT>(IDC_AK1 + i), this);
+        return TRUE;
+    }
+    void OnKey() { ++clicks; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CArrowDlg, CDialog)
+    ON_BN_CLICKED(IDC_AK1, OnKey)
+END_MESSAGE_MAP()
+
+// A key typed as the player types it: to the control with the focus, or to the window.
+void Type(const CWnd& dlg, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : WidgetOf(&dlg), key, mods);
+}
+
+int FocusedId(const CWnd& dlg) {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus->window() != WidgetOf(&dlg))
+        return 0;
+    const QVariant id = focus->property("afx.id");
+    return id.isValid() ? id.toInt() : -1;
+}
+} // namespace
+
+TEST_F(PlatformTest, ArrowKeysMoveTheFocusThroughItsGroupAndWrapWithin) {
+    CArrowDlg arrows;
+    app.m_pMainWnd = &arrows;
+    RunModal(arrows, [&] {
+        ASSERT_EQ(FocusedId(arrows), IDC_ONE);
+        // Labels, the disabled key, the hidden button and the group box are passed over; a
+        // button without tab stop is reached; each group wraps within itself.
+        const struct {
+            int from;
+            Qt::Key key;
+            int to;
+        } cases[] = {
+            {IDC_ONE, Qt::Key_Right, IDC_AK1},   {IDC_AK1, Qt::Key_Right, IDC_AK3},
+            {IDC_AK3, Qt::Key_Down, IDC_NOSTOP}, {IDC_NOSTOP, Qt::Key_Right, IDC_ONE},
+            {IDC_ONE, Qt::Key_Left, IDC_NOSTOP}, {IDC_NOSTOP, Qt::Key_Up, IDC_AK3},
+            {IDC_AK3, Qt::Key_Left, IDC_AK1},    {IDC_TWO, Qt::Key_Right, IDC_THREE},
+            {IDC_THREE, Qt::Key_Down, IDC_TWO},  {IDC_TWO, Qt::Key_Up, IDC_THREE},
+        };
+        for (const auto& c : cases) {
+            ControlOf(arrows, c.from)->setFocus(Qt::OtherFocusReason);
+            Type(arrows, c.key);
+            EXPECT_EQ(FocusedId(arrows), c.to) << "from " << c.from << " by key " << c.key;
+        }
+
+        // What changes while the window runs counts: a key hidden or disabled later is passed
+        // over, a button shown later is reached, and the own flag decides.
+        arrows.keys[2].ShowWindow(SW_HIDE);
+        arrows.GetDlgItem(IDC_NOSTOP)->EnableWindow(FALSE);
+        arrows.GetDlgItem(IDC_HIDDEN)->ShowWindow(SW_SHOW);
+        arrows.keys[1].EnableWindow(TRUE);
+        ControlOf(arrows, IDC_AK1)->setFocus(Qt::OtherFocusReason);
+        Type(arrows, Qt::Key_Right);
+        EXPECT_EQ(FocusedId(arrows), IDC_AK2);
+        Type(arrows, Qt::Key_Right);
+        EXPECT_EQ(FocusedId(arrows), IDC_HIDDEN);
+        Type(arrows, Qt::Key_Right);
+        EXPECT_EQ(FocusedId(arrows), IDC_ONE);
+
+        // An arrow with a modifier moves nothing, not even by the toolkit's own rules.
+        for (const Qt::KeyboardModifiers mods : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+            Type(arrows, Qt::Key_Right, mods);
+            Type(arrows, Qt::Key_Down, mods);
+            EXPECT_EQ(FocusedId(arrows), IDC_ONE);
+        }
+        // A group with nothing to take the focus but the focused control keeps it there.
+        arrows.GetDlgItem(IDC_THREE)->EnableWindow(FALSE);
+        ControlOf(arrows, IDC_TWO)->setFocus(Qt::OtherFocusReason);
+        Type(arrows, Qt::Key_Right);
+        EXPECT_EQ(FocusedId(arrows), IDC_TWO);
+    });
+}
+
+TEST_F(PlatformTest, ArrowsWithNothingFocusedStartAtTheFirstOrLastControl) {
+    CArrowDlg arrows;
+    app.m_pMainWnd = &arrows;
+    RunModal(arrows, [&] {
+        const struct {
+            Qt::Key key;
+            int to;
+        } cases[] = {{Qt::Key_Right, IDC_ONE}, {Qt::Key_Down, IDC_ONE}, {Qt::Key_Left, IDC_THREE},
+                     {Qt::Key_Up, IDC_THREE}};
+        for (const auto& c : cases) {
+            ControlOf(arrows, IDC_TWO)->setFocus(Qt::OtherFocusReason);
+            arrows.GetDlgItem(IDC_TWO)->EnableWindow(FALSE); // leaves the window with no focus
+            ASSERT_EQ(FocusedId(arrows), 0);
+            Type(arrows, c.key);
+            EXPECT_EQ(FocusedId(arrows), c.to) << c.key;
+            arrows.GetDlgItem(IDC_TWO)->EnableWindow(TRUE);
+        }
+    });
+}
+
+TEST_F(PlatformTest, ArrivingByArrowOnAButtonLooksAsArrivingByTab) {
+    CArrowDlg arrows;
+    app.m_pMainWnd = &arrows;
+    RunModal(arrows, [&] {
+        QWidget* three = ControlOf(arrows, IDC_THREE);
+        const QImage unfocused = three->grab().toImage();
+        ControlOf(arrows, IDC_TWO)->setFocus(Qt::OtherFocusReason);
+        Type(arrows, Qt::Key_Tab);
+        ASSERT_EQ(FocusedId(arrows), IDC_THREE);
+        const QImage byTab = three->grab().toImage();
+        EXPECT_NE(byTab, unfocused) << "the focus shows on a button";
+        ControlOf(arrows, IDC_TWO)->setFocus(Qt::OtherFocusReason);
+        Type(arrows, Qt::Key_Right);
+        ASSERT_EQ(FocusedId(arrows), IDC_THREE);
+        EXPECT_EQ(three->grab().toImage(), byTab);
+        // Backwards as Shift+Tab does.
+        QWidget* two = ControlOf(arrows, IDC_TWO);
+        Type(arrows, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(FocusedId(arrows), IDC_TWO);
+        const QImage byBacktab = two->grab().toImage();
+        three->setFocus(Qt::OtherFocusReason);
+        Type(arrows, Qt::Key_Left);
+        ASSERT_EQ(FocusedId(arrows), IDC_TWO);
+        EXPECT_EQ(two->grab().toImage(), byBacktab);
+        three->setFocus(Qt::OtherFocusReason);
+        // Tab still goes only from tab stop to tab stop, and the letters still press.
+        Type(arrows, Qt::Key_Tab);
+        EXPECT_EQ(FocusedId(arrows), IDC_ONE);
+    });
+}
+
+TEST_F(PlatformTest, AKeyReachedByArrowLooksUnfocusedAndSpaceClicksItOnce) {
+    CArrowDlg arrows;
+    app.m_pMainWnd = &arrows;
+    RunModal(arrows, [&] {
+        // The program's own faces: the focus face is the up face, and nothing is drawn over it.
+        ASSERT_TRUE(arrows.keys[0].LoadBitmaps("IDB_4U", "IDB_4D", "IDB_4F", "IDB_4X"));
+        QWidget* key = ControlOf(arrows, IDC_AK1);
+        const QImage before = key->grab().toImage();
+        Type(arrows, Qt::Key_Right);
+        ASSERT_EQ(FocusedId(arrows), IDC_AK1);
+        EXPECT_EQ(key->grab().toImage(), before);
+
+        Type(arrows, Qt::Key_Space);
+        EXPECT_EQ(arrows.clicks, 1);
+        // Held down, it repeats without clicking; the release clicks once.
+        QTest::keyPress(key, Qt::Key_Space);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+        QApplication::sendEvent(key, &repeat);
+        EXPECT_EQ(arrows.clicks, 1);
+        QTest::keyRelease(key, Qt::Key_Space);
+        EXPECT_EQ(arrows.clicks, 2);
+    });
 }

@@ -196,6 +196,48 @@ TEST_F(WindowTest, KeyNotificationWithNoKeyFocusedChangesNothing) {
     });
 }
 
+// A key typed as the player types it: to the control with the focus, or to the window.
+void Type(const CKeypadDlg& window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus != nullptr ? focus : WidgetOf(&window), key, mods);
+}
+
+TEST_F(WindowTest, TheKeyboardAloneReachesEveryKeyInPlayAndWins) {
+    RunModal(dlg, [&] {
+        SeedToDraw(dlg, "BUTTON");
+        Type(dlg, Qt::Key_N, Qt::AltModifier);
+        ASSERT_TRUE(Playing(dlg));
+        // New Game, disabled, took the focus with it: Right starts at the first key.
+        Type(dlg, Qt::Key_Right);
+        EXPECT_TRUE(KeyOf(dlg, 0)->hasFocus());
+        // The keys, Enter and the buttons form one group; New Game (off), the hidden Load
+        // button and the keys beyond the word are passed over, and Exit wraps to the first key.
+        const std::vector<int> ring = {IDC_KEY1 + 1, IDC_KEY1 + 2, IDC_KEY1 + 3, IDC_KEY1 + 4,
+                                       IDC_KEY1 + 5, IDC_ENTER, IDC_GIVEUP, IDC_HELP, IDC_ABOUT,
+                                       IDOK, IDC_KEY1};
+        for (const int id : ring) {
+            Type(dlg, Qt::Key_Right);
+            EXPECT_TRUE(ControlOf(dlg, id)->hasFocus()) << id;
+        }
+        Type(dlg, Qt::Key_Left);
+        EXPECT_TRUE(ControlOf(dlg, IDOK)->hasFocus());
+        Type(dlg, Qt::Key_Right);
+
+        // Space steps the focused key's letter, one letter a press; Return then tries the word.
+        const CString word = "BUTTON";
+        for (size_t k = 0; k < word.size(); ++k) {
+            ASSERT_TRUE(KeyOf(dlg, static_cast<int>(k))->hasFocus()) << k;
+            for (int i = 0; i < 4 && TextOf(dlg, IDC_LETTER1 + static_cast<int>(k)) != CString(1, word[k]); ++i)
+                Type(dlg, Qt::Key_Space);
+            EXPECT_EQ(TextOf(dlg, IDC_LETTER1 + static_cast<int>(k)), CString(1, word[k]));
+            Type(dlg, Qt::Key_Right);
+        }
+        Type(dlg, Qt::Key_Return);
+        EXPECT_TRUE(GameOver(dlg));
+        EXPECT_EQ(Scoreboard(dlg), "1 1 100");
+    });
+}
+
 TEST_F(WindowTest, GuessWithAQuestionMarkIsRejectedAndPlayGoesOn) {
     RunModal(dlg, [&] {
         SeedToDraw(dlg, "BUTTON");

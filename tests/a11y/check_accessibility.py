@@ -4,9 +4,11 @@
     check_accessibility.py GAME
 
 Every control of the main window and the About box has a role and a name (buttons without their
-'&', labels by text, group boxes by title, the icon "Zintok"); each key is a push button named by
-its digit and letters ("2 ABC", "blank key"), disabled while the game takes no clicks; the label
-above a key reads its letter. The game is played through the accessibility actions alone. Help
+'&', labels by text, group boxes by title, the icon "Zintok"); the hidden Load button is not
+there. Each key is a push button named by its digit and letters and the letter chosen on it
+("2 ABC, no letter chosen", "2 ABC, A", "blank key"), disabled while the game takes no clicks,
+labelled by the label above it that reads its letter; each scoreboard and clock value is labelled
+by its caption, both ways. The game is played through the accessibility actions alone. Help
 opens the help viewer, whose manual is a document with its text and its links listed as
 children; pressing a link follows it.
 
@@ -28,6 +30,8 @@ from atspi import GAME_ENV, by_name, children, find, press, role, states, window
 import atspi  # noqa: E402
 
 LETTERS = {"2": "ABC", "3": "DEF", "4": "GHI", "5": "JKL", "6": "MNO", "7": "PRS", "8": "TUV", "9": "WXY"}
+KEY_NAME = re.compile(r"^([2-9]) ([A-Y]{3})(?:, (.+))?$")
+CAPTIONS = ("Games Played:", "Games Won:", "Percent Won:", "Current:", "Elapsed:")
 from report import check, failures  # noqa: E402
 
 
@@ -36,6 +40,39 @@ def wait_for(condition, timeout=10.0):
 
 
 # ---- The checks ----------------------------------------------------------------------------
+
+def related(pyatspi, acc, kind):
+    """The objects acc names in its relations of this kind."""
+    found = []
+    for relation in acc.getRelationSet():
+        if relation.getRelationType() == kind:
+            found.extend(relation.getTarget(i) for i in range(relation.getNTargets()))
+    return found
+
+
+def is_key(acc):
+    return role(acc) == "push button" and (acc.name == "blank key" or KEY_NAME.match(acc.name or ""))
+
+
+def check_labels(pyatspi, main, pairs):
+    """Each value is labelled by its caption and each key by its letter label, both ways, and
+    nothing else in the window is."""
+    kids = children(main)
+    expected = []
+    for caption in CAPTIONS:
+        i = next((n for n, c in enumerate(kids) if c.name == caption), None)
+        if check(i is not None and i + 1 < len(kids), "caption %r missing" % caption):
+            expected.append((kids[i], kids[i + 1]))
+    expected.extend(pairs)
+    for label, target in expected:
+        check(related(pyatspi, label, pyatspi.RELATION_LABEL_FOR) == [target],
+              "%r is not the label for %r" % (label.name, target.name))
+        check(related(pyatspi, target, pyatspi.RELATION_LABELLED_BY) == [label],
+              "%r is not labelled by %r" % (target.name, label.name))
+    labelled = [c for c in kids if related(pyatspi, c, pyatspi.RELATION_LABELLED_BY)]
+    check(len(labelled) == len(CAPTIONS) + len(pairs),
+          "%d controls are labelled, not %d" % (len(labelled), len(CAPTIONS) + len(pairs)))
+
 
 def check_main_window(pyatspi, main):
     check(role(main) in ("dialog", "frame", "window"), "main window role is %r" % role(main))
@@ -51,12 +88,14 @@ def check_main_window(pyatspi, main):
         button = by_name(main, text)
         check(button is not None and role(button) == "push button", "button %r missing" % text)
     check(not any("&" in c.name for c in kids), "a name still carries its '&'")
+    check(not any(c.name == "Load" for c in kids), "the hidden Load button is exposed")
 
-    keys = [c for c in kids if role(c) == "push button" and (c.name == "blank key" or re.match(r"^\d ", c.name))]
+    keys = [c for c in kids if is_key(c)]
     check(len(keys) == 10, "%d keys found, not 10" % len(keys))
     for k in keys:
         check(k.name == "blank key", "a key before the first game is %r, not 'blank key'" % k.name)
         check(pyatspi.STATE_SENSITIVE not in states(k), "a key is enabled before the first game")
+    check_labels(pyatspi, main, key_pairs(main))
     # A label is named by its text, and some are empty until the game fills them.
     for c in kids:
         if role(c) != "label" and pyatspi.STATE_SHOWING in states(c):
@@ -69,7 +108,7 @@ def key_pairs(main):
     kids = children(main)
     pairs = []
     for i, c in enumerate(kids):
-        if role(c) == "push button" and (c.name == "blank key" or re.match(r"^\d ", c.name)) and i > 0:
+        if is_key(c) and i > 0:
             pairs.append((kids[i - 1], c))
     return pairs
 
@@ -78,24 +117,31 @@ def check_game(pyatspi, app, main):
     new_game = by_name(main, "New Game")
     check(press(new_game), "New Game has no press action")
     sensitive = lambda acc: pyatspi.STATE_SENSITIVE in states(acc)  # noqa: E731
+    check(wait_for(lambda: any(sensitive(k) for _, k in key_pairs(main))), "New Game did not enable the keys")
     pairs = key_pairs(main)
-    check(wait_for(lambda: any(sensitive(k) for _, k in pairs)), "New Game did not enable the keys")
     used = [(label, key) for label, key in pairs if pyatspi.STATE_SHOWING in states(key)]
     print("keys in play:", [(l.name, k.name) for l, k in used])
     check(6 <= len(used) <= 10, "%d keys in play" % len(used))
     for label, key in used:
-        match = re.match(r"^([2-9]) ([A-Y]{3})$", key.name)
-        if check(match is not None, "a key in play is named %r" % key.name):
+        match = KEY_NAME.match(key.name)
+        if check(match is not None and match.group(3) == "no letter chosen",
+                 "a new key in play is named %r" % key.name):
             check(LETTERS[match.group(1)] == match.group(2), "key %r: wrong letters" % key.name)
         check(sensitive(key), "key %r is not enabled in play" % key.name)
         check(role(label) == "label" and label.name == "?", "the label above %r reads %r" % (key.name, label.name))
+    # Only the keys in play are there; the others are hidden, and so left out.
+    check(len(used) == len(pairs), "%d keys listed, %d of them shown" % (len(pairs), len(used)))
+    check_labels(pyatspi, main, used)
 
-    # Pressing a key through its action steps the letter above it, as a click does.
+    # Pressing a key through its action steps the letter above it, as a click does, and the
+    # key's name tells the new letter.
     label, key = used[0]
     if check(press(key), "a key has no press action"):
         first = key.name[2]
         check(wait_for(lambda: label.name == first), "after pressing %r its label reads %r, not %r"
               % (key.name, label.name, first))
+        check(wait_for(lambda: key.name == "%s, %s" % (key.name[:5], first)),
+              "after pressing it, the key is named %r" % key.name)
 
     # Give Up: the keys are disabled (a screen reader says so), a box names the word.
     check(press(by_name(main, "Give Up")), "Give Up has no press action")
