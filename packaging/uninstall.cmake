@@ -1,6 +1,6 @@
 # Removes an installation of Zintok:  cmake -DPREFIX=<prefix> -P packaging/uninstall.cmake
-# A dictionary with the player's own words (one that differs from the shipped list) is kept,
-# and so is the folder that holds it.
+# A dictionary with the player's own words (one that differs from the shipped list) is kept, and
+# so are new words left in qorvex.tmp by a save that could not finish, and the folder that holds them.
 if(NOT DEFINED PREFIX OR PREFIX STREQUAL "")
     message(FATAL_ERROR "Give the installation's prefix: cmake -DPREFIX=<prefix> -P ${CMAKE_CURRENT_LIST_FILE}")
 endif()
@@ -19,8 +19,11 @@ foreach(f IN LISTS ZINTOK_INSTALLED_FILES)
         file(REMOVE "${prefix}/${f}")
     endif()
 endforeach()
-# A save cut short leaves its temporary file; it is ours.
-file(REMOVE "${app_dir}/${ZINTOK_DICTIONARY_TEMP}")
+# A save removes a half-written temporary file itself; one still here is complete and holds new
+# words whose rename was refused (the game said so), so it stays like the player's dictionary.
+if(EXISTS "${app_dir}/${ZINTOK_DICTIONARY_TEMP}")
+    message(STATUS "Keeping: ${app_dir}/${ZINTOK_DICTIONARY_TEMP} (new words a save could not put in place)")
+endif()
 
 set(dictionary "${app_dir}/${ZINTOK_DICTIONARY}")
 if(EXISTS "${dictionary}")

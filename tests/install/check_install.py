@@ -247,9 +247,12 @@ def main():
         except xserver.Unavailable as e:
             check(False, "cannot run the installed game: %s" % e)
 
-        # Uninstalling keeps a dictionary with the player's words, and only that.
+        # Uninstalling keeps a dictionary with the player's words, and new words a save left in
+        # qorvex.tmp when its rename was refused, and only those.
         with open(os.path.join(app_dir, "qorvex.dat"), "ab") as f:
             f.write(b"ZINTOKS\r\n")
+        with open(os.path.join(app_dir, "qorvex.tmp"), "wb") as f:
+            f.write(b"KEYPAD\r\nZINTOKS\r\n")
         result = run(["cmake", "--install", build_dir, "--prefix", prefix])
         check(result.returncode == 0 and open(os.path.join(app_dir, "qorvex.dat"), "rb").read().endswith(b"ZINTOKS\r\n"),
               "installing again replaced the player's dictionary")
@@ -260,8 +263,8 @@ def main():
         left += [os.path.relpath(os.path.join(d, f), prefix)
                  for d, dirs, _ in os.walk(prefix) for f in dirs
                  if os.path.islink(os.path.join(d, f))]
-        check(left == [os.path.join("lib", "zintok", "qorvex.dat")],
-              "uninstall left %r (only the changed dictionary should stay)" % (left,))
+        check(sorted(left) == [os.path.join("lib", "zintok", "qorvex.dat"), os.path.join("lib", "zintok", "qorvex.tmp")],
+              "uninstall left %r (only the changed dictionary and the unfinished save should stay)" % (left,))
         result = run(["cmake", "-DPREFIX=" + prefix, "-P", os.path.join(source_dir, "packaging", "uninstall.cmake")])
         check(result.returncode == 0 and os.path.exists(os.path.join(app_dir, "qorvex.dat")),
               "a second uninstall touched the kept dictionary")
