@@ -1,7 +1,10 @@
 // Shared ground for the dictionary file tests: a temporary executable folder, strings, boxes.
 #include "tests/dictfile_fixture.h"
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -114,4 +117,17 @@ std::vector<std::string> GenerateWords(size_t count, uint32_t seed) {
             word += letters[next(24)];
     }
     return words;
+}
+
+int RunUnprivileged(const std::function<bool()>& check) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

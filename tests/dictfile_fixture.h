@@ -43,5 +43,9 @@ std::string SavedForm(const CWordDictionary& dictionary);
 CWordDictionary LoadWithAddedWord(const std::string& added);
 // A store built with AddWord, so it counts as modified.
 CWordDictionary MakeStore(const std::vector<std::string>& words);
+// Runs the check in a child process that, like a player, cannot override file permissions (a
+// test run as root would write anywhere): 0 when it held, 1 when not, 2 when the child could not
+// give up root.
+int RunUnprivileged(const std::function<bool()>& check);
 // Deterministic valid words, 6 to 10 letters, from a seed.
 std::vector<std::string> GenerateWords(size_t count, uint32_t seed);

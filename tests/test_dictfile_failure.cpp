@@ -88,19 +88,6 @@ private:
     void (*m_oldHandler)(int);
 };
 
-// Runs the check in a child process that, like a player, cannot override file permissions.
-int RunUnprivileged(const std::function<bool()>& check) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(2);
-        _exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 } // namespace
 
 TEST_F(DictionarySaveFailure, EachFailingCallIsToldAndRetrySaves) {

@@ -18,21 +18,6 @@ using DictionaryLocationTest = DictionaryFileTest;
 
 const std::string KEYPAD_BUTTON_ABCDEF = "KEYPAD\r\nBUTTON\r\nABCDEF\r\n";
 
-// Runs the check in a child process that, like a player, cannot override file permissions (a
-// test run as root would write anywhere).
-int RunAsPlayer(const std::function<bool()>& check) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(2);
-        _exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
@@ -131,7 +116,7 @@ TEST_F(DictionaryLocationTest, TheGamesFolderIsThePlayersWhenTheyMayRewriteTheDi
             ASSERT_EQ(chmod((folder + "qorvex.dat").c_str(), c.dictionaryMode), 0);
         }
         ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
-        const int result = RunAsPlayer([&] {
+        const int result = RunUnprivileged([&] {
             return CanRewriteDictionaryIn(folder, "qorvex.dat") == c.expected;
         });
         EXPECT_EQ(result, 0);
@@ -173,7 +158,7 @@ TEST_F(DictionaryLocationTest, ASharedGameKeepsThePlayersWordsInTheirFolderAndLe
     const std::string players = home + "share/zintok/qorvex.dat";
     ASSERT_EQ(chmod(m_dir.c_str(), 0555), 0); // the game's folder, as a package installs it
 
-    EXPECT_EQ(RunAsPlayer([&] {
+    EXPECT_EQ(RunUnprivileged([&] {
                   CWordDictionary dictionary;
                   dictionary.Load();
                   CString word = "BACDEF";
@@ -190,7 +175,7 @@ TEST_F(DictionaryLocationTest, ASharedGameKeepsThePlayersWordsInTheirFolderAndLe
     EXPECT_FALSE(FileExists(TempPath()));
 
     // The next game reads the player's list, and saves over it.
-    EXPECT_EQ(RunAsPlayer([&] {
+    EXPECT_EQ(RunUnprivileged([&] {
                   CWordDictionary dictionary;
                   dictionary.Load();
                   const bool found = dictionary.ContainsWord("BACDEF") == TRUE;
