@@ -43,12 +43,15 @@ FindBar::FindBar(QTextBrowser& browser, QWidget* parent) : QWidget(parent), m_br
 
 void FindBar::Open() {
     show();
-    m_text->setFocus(Qt::ShortcutFocusReason);
+    // The focus first, then the selection: a screen reader that hears of the selection first
+    // takes the field for focused already and never says that the keyboard is in it.
+    m_text->setFocus(Qt::OtherFocusReason);
     m_text->selectAll();
 }
 
 void FindBar::Close() {
     hide();
+    m_browser.setAccessibleDescription(QString()); // the count belonged to the bar
     m_browser.setFocus(Qt::OtherFocusReason);
 }
 
@@ -95,7 +98,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
 void FindBar::Find(QTextDocument::FindFlags flags, bool fromHitStart) {
     const QString words = m_text->text();
     if (words.isEmpty()) {
-        m_status->clear();
+        SetStatus(QString());
         QTextCursor cursor = m_browser.textCursor();
         cursor.clearSelection();
         m_browser.setTextCursor(cursor);
@@ -119,7 +122,7 @@ void FindBar::Find(QTextDocument::FindFlags flags, bool fromHitStart) {
         hit = document->find(words, edge, flags);
     }
     if (hit.isNull()) {
-        m_status->setText(QStringLiteral("Not found"));
+        SetStatus(QStringLiteral("Not found"));
         return;
     }
     m_browser.setTextCursor(hit); // selects the hit and scrolls it into view
@@ -132,5 +135,17 @@ void FindBar::Find(QTextDocument::FindFlags flags, bool fromHitStart) {
             index = count;
         }
     }
-    m_status->setText(QStringLiteral("%1 of %2%3").arg(index).arg(count).arg(round));
+    SetStatus(QStringLiteral("%1 of %2%3").arg(index).arg(count).arg(round));
+}
+
+void FindBar::SetStatus(const QString& status) {
+    m_status->setText(status);
+    // Screen readers hear a new count as a new description of whichever has the keyboard, the
+    // find field or the text (F3); the label beside the field is not where the keyboard is.
+    if (m_text->accessibleDescription() != status) {
+        m_text->setAccessibleDescription(status);
+    }
+    if (m_browser.accessibleDescription() != status) {
+        m_browser.setAccessibleDescription(status);
+    }
 }

@@ -32,6 +32,7 @@ private:
     // Finds from the current hit; from its start while the words are being typed, so that the
     // hit grows with them.
     void Find(QTextDocument::FindFlags flags, bool fromHitStart);
+    void SetStatus(const QString& status);
 
     QTextBrowser& m_browser;
     QLineEdit* m_text;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "helpviewer/help_browser.h"
+#include "platform/accessible_events.h"
 
 namespace {
 
@@ -43,14 +44,8 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text t) const override {
-        switch (t) {
-        case QAccessible::Name:
-            return m_words;
-        case QAccessible::Description:
-            return m_target;
-        default:
-            return {};
-        }
+        // Its words only: where it leads ("#keys") means nothing read aloud.
+        return t == QAccessible::Name ? m_words : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QAccessible::Role role() const override { return QAccessible::Link; }
@@ -59,6 +54,7 @@ public:
         QAccessible::State s;
         s.linked = true;
         s.focusable = true;
+        s.focused = HasKeyboard();
         if (!m_browser || !m_browser->isVisible()) {
             s.invisible = true;
         } else if (!m_browser->viewport()->rect().intersects(ViewportRect())) {
@@ -83,6 +79,15 @@ public:
             // As a click on it: the window follows it, or says why not.
             emit m_browser->anchorClicked(QUrl(m_target));
         }
+    }
+
+    // Tab and Shift+Tab move the keyboard from link to link by selecting the link's text.
+    bool HasKeyboard() const {
+        if (!m_browser || !m_browser->hasFocus()) {
+            return false;
+        }
+        const QTextCursor cursor = m_browser->textCursor();
+        return cursor.selectionStart() == m_start && cursor.selectionEnd() == m_end;
     }
 
 private:
@@ -155,7 +160,7 @@ public:
         }
         return nullptr;
     }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return FocusedLink(); }
 
     void* interface_cast(QAccessible::InterfaceType t) override {
         if (t == QAccessible::TextInterface) {
@@ -205,6 +210,10 @@ public:
         // One character for one: paragraph and line ends as line breaks, so offsets still match.
         text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        // The edges of a table and its cells, which the document marks with characters of its
+        // own that a screen reader would try to pronounce.
+        text.replace(QChar(0xfdd0), QLatin1Char('\n'));
+        text.replace(QChar(0xfdd1), QLatin1Char('\n'));
         return text;
     }
     int characterCount() const override { return browser()->document()->characterCount() - 1; }
@@ -240,6 +249,17 @@ public:
         *end = characterCount();
         (void)offset;
         return {};
+    }
+
+    // The link that has the keyboard, if any.
+    QAccessibleInterface* FocusedLink() const {
+        for (const QAccessible::Id id : Links()) {
+            auto* link = static_cast<LinkAccessible*>(QAccessible::accessibleInterface(id));
+            if (link != nullptr && link->HasKeyboard()) {
+                return link;
+            }
+        }
+        return nullptr;
     }
 
     void DropLinks() {
@@ -310,9 +330,30 @@ QAccessibleInterface* HelpFactory(const QString&, QObject* object) {
 void InstallHelpAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(&HelpFactory);
+        AfxInstallAccessibleTextEvents();
         return true;
     }();
     (void)installed;
+}
+
+void HelpLinkReached(HelpBrowser& browser) {
+    auto* document =
+        dynamic_cast<DocumentAccessible*>(QAccessible::queryAccessibleInterface(&browser));
+    if (document == nullptr || !browser.hasFocus()) {
+        return;
+    }
+    if (QAccessibleInterface* link = document->FocusedLink()) {
+        QAccessibleEvent focus(link, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void HelpTextFocused(HelpBrowser& browser) {
+    if (!browser.hasFocus()) {
+        return;
+    }
+    QAccessibleEvent focus(&browser, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void HelpLinksChanged(HelpBrowser& browser) {

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
@@ -83,6 +84,9 @@ HelpWindow::HelpWindow()
     QObject::connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QWidget::setEnabled);
     QObject::connect(m_browser, &QTextBrowser::anchorClicked, this,
                      [this](const QUrl& link) { FollowLink(link); });
+    // Also sent while the mouse hovers a link; screen readers hear only a link the keys reached.
+    // Tab and Shift+Tab move from link to link without a signal: watched here (eventFilter).
+    m_browser->installEventFilter(this);
     // Another page has other links. Told after the event at hand: a link followed through a
     // screen reader is still in use while it is followed.
     QObject::connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& source) {
@@ -170,6 +174,16 @@ void HelpWindow::showEvent(QShowEvent* event) {
 }
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Once the text has handled the key, screen readers hear the link it moved to.
+    if (watched == m_browser && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+            QMetaObject::invokeMethod(
+                m_browser, [browser = m_browser] { HelpLinkReached(*browser); },
+                Qt::QueuedConnection);
+        }
+    }
     // Once shown, the window knows the frame the window manager gave it; placed with a guess, it
     // is placed again with the real frame.
     if (watched == windowHandle() && event->type() == QEvent::Expose &&
@@ -207,6 +221,7 @@ void HelpWindow::FollowLink(const QUrl& link) {
     const QUrl target = m_browser->source().resolved(link);
     QString error;
     if (target.isLocalFile() && LoadHelpFile(target.toLocalFile(), nullptr, error)) {
+        HelpTextFocused(*m_browser);
         m_browser->setSource(target, QTextDocument::HtmlResource);
         m_browser->MoveCaretTo(target.fragment());
         m_notice->hide();

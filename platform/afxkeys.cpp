@@ -12,13 +12,21 @@ namespace {
 bool g_escapeDown = false;
 bool g_escapePressedSinceQuery = false;
 
+// A key the player pressed: straight from the window system, or handed back by an
+// accessibility key listener. A screen reader sees every key first: the toolkit's bridge holds
+// the event back, asks the reader, and then posts a copy of it, which is no longer spontaneous
+// but still carries the window system's scan code. A key made up by the program has none.
+bool FromKeyboard(const QKeyEvent* key) {
+    return key->spontaneous() || key->nativeScanCode() != 0;
+}
+
 class KeyFilter : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Escape && event->spontaneous() && !key->isAutoRepeat()) {
+        if (key->key() == Qt::Key_Escape && FromKeyboard(key) && !key->isAutoRepeat()) {
             if (event->type() == QEvent::KeyPress) {
                 g_escapeDown = true;
                 g_escapePressedSinceQuery = true;

@@ -138,15 +138,40 @@ void AfxCallGuarded(const std::function<void()>& body) {
 }
 
 LRESULT AfxDispatch(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam) {
+    static int depth = 0;
     LRESULT result = 0;
-    if (target != nullptr)
-        AfxCallGuarded([&] { result = target->WindowProc(message, wParam, lParam); });
+    if (target == nullptr)
+        return result;
+    QWidget* widget = AfxWidget(target->m_hWnd);
+    const QPointer<QWidget> window(widget != nullptr ? widget->window() : nullptr);
+    ++depth;
+    AfxCallGuarded([&] { result = target->WindowProc(message, wParam, lParam); });
+    --depth;
+    // Once the player's action is fully handled (boxes and all), the keyboard focus is
+    // somewhere the player can use.
+    if (depth == 0 && !AfxFatalPending() && !window.isNull()) {
+        AfxMessageEvent restore(AFX_WM_RESTOREFOCUS);
+        QCoreApplication::sendEvent(window.data(), &restore);
+    }
     return result;
 }
 
 void AfxSetButtonText(QAbstractButton* button, const QString& text) {
     button->setText(text);
     button->setShortcut(QKeySequence());
+    // "About ..." says that it opens a box; a screen reader would read the dots out ("About dot
+    // dot dot"), so it hears the words alone.
+    QString words = text.trimmed();
+    if (!words.endsWith(QStringLiteral("...")))
+        words.clear();
+    while (words.endsWith(QLatin1Char('.')) || words.endsWith(QLatin1Char(' ')))
+        words.chop(1);
+    for (qsizetype i = 0; i < words.size(); ++i) { // "&&" stands for "&"; any other & goes
+        if (words.at(i) == QLatin1Char('&'))
+            words.remove(i, 1);
+    }
+    if (button->accessibleName() != words)
+        button->setAccessibleName(words);
 }
 
 void AfxReactivateOwner(QWidget* owner) {
@@ -188,10 +213,15 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
     if (w == nullptr)
         return FALSE;
     const BOOL wasDisabled = AfxOwnEnabled(w) ? FALSE : TRUE;
-    // A control that is disabled while it has the focus leaves the window with no focus, as the
-    // old system did; the toolkit would pass it on to the next button, which Return would press.
-    if (!w->isWindow() && bEnable == FALSE && w->hasFocus())
+    // A control that is disabled while it has the focus (or is its inactive window's focus, to
+    // have once the window is active again) leaves the window with no focus, as the old system
+    // did; the toolkit would pass it on to the next button, which Return would press. Once the
+    // handler is done, the dialog gives it to a control that can take it.
+    if (!w->isWindow() && bEnable == FALSE && (w->hasFocus() || w->window()->focusWidget() == w)) {
+        AfxMessageEvent leaves(AFX_WM_FOCUSLEAVES, w);
+        QCoreApplication::sendEvent(w->window(), &leaves);
         w->clearFocus();
+    }
     // Disabling a whole window leaves its focus where it was: the toolkit would drop it.
     if (w->isWindow() && bEnable == FALSE && !wasDisabled)
         WindowState::Of(w)->focusBeforeDisable = w->focusWidget();

@@ -36,10 +36,16 @@ inline QEvent::Type AfxMessageEventType() {
     return type;
 }
 struct AfxMessageEvent : QEvent {
-    explicit AfxMessageEvent(UINT msg) : QEvent(AfxMessageEventType()), message(msg) {}
+    explicit AfxMessageEvent(UINT msg, QWidget* about = nullptr)
+        : QEvent(AfxMessageEventType()), message(msg), control(about) {}
     UINT message;
+    QWidget* control;
     LRESULT result = 0;
 };
+// The platform's own messages to a dialog window: `control`, which has the keyboard focus, is
+// being disabled; and a handler is done, so the focus goes somewhere the player can use.
+constexpr UINT AFX_WM_FOCUSLEAVES = 0x7F01;
+constexpr UINT AFX_WM_RESTOREFOCUS = 0x7F02;
 
 // A push button's text with its & letter shown underlined; the dialog's own keyboard handling
 // presses it, so the toolkit's shortcut for it is not kept.

@@ -75,6 +75,37 @@ void DialogWidget::moveFocusByArrow(bool forward) {
     }
 }
 
+void DialogWidget::focusLeaves(QWidget* control) {
+    // The first control lost since the last handler is where the player was; the toolkit may
+    // move the focus on meanwhile (to a button it picks on activation), but that is not theirs.
+    if (m_focusLost.isNull())
+        m_focusLost = control;
+}
+
+void DialogWidget::restoreFocus() {
+    QWidget* focus = focusWidget();
+    const bool usable = focus != nullptr && focus->isEnabled() && focus->isVisibleTo(this);
+    if (usable || !isVisible() || !isEnabled() || m_ending) {
+        if (usable)
+            m_focusLost = nullptr;
+        return;
+    }
+    const QWidget* lost = m_focusLost;
+    m_focusLost = nullptr;
+    for (const Control& control : m_controls) {
+        if (control.widget == lost && canTakeArrowFocus(control)) {
+            control.widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    for (const Control& control : m_controls) {
+        if (canTakeArrowFocus(control)) {
+            control.widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
     // Taken before the control sees it: a push button would move among its neighbours by itself.
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {

@@ -24,6 +24,18 @@ void DialogWidget::endModal(int result) {
 
 bool DialogWidget::hasEnded() const { return m_ending; }
 
+bool DialogWidget::event(QEvent* event) {
+    if (event->type() == AfxMessageEventType()) {
+        auto* message = static_cast<AfxMessageEvent*>(event);
+        if (message->message == AFX_WM_FOCUSLEAVES)
+            focusLeaves(message->control);
+        else if (message->message == AFX_WM_RESTOREFOCUS)
+            restoreFocus();
+        return true;
+    }
+    return QDialog::event(event);
+}
+
 void DialogWidget::closeEvent(QCloseEvent* event) {
     if (m_ending) {
         event->accept();

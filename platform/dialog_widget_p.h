@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 class CWnd;
 class QPushButton;
@@ -20,6 +21,8 @@ public:
     bool hasEnded() const;
 
 protected:
+    // The platform's own messages (afxwnd_p.h): the focus leaving a control, and coming back.
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     // The dialog's keyboard (dialog_keys.cpp).
@@ -42,7 +45,15 @@ private:
     QList<PushButton> m_buttons;
     QList<Control> m_controls;
     bool m_ending = false;
+    QPointer<QWidget> m_focusLost;
 
+    // The control that had the keyboard focus is being disabled: restoreFocus() brings the
+    // focus back there once that control can take it again.
+    void focusLeaves(QWidget* control);
+    // After a handler: a dialog whose focus is nowhere, or on a control that cannot take it,
+    // gives it back to the control that lost it, or else to the control that Right would reach
+    // first (the first key in play, or the first usable button). Never to a disabled control.
+    void restoreFocus();
     void press(const PushButton& button);
     const PushButton* mnemonicButton(QChar letter) const;
     bool canTakeArrowFocus(const Control& control) const;

@@ -189,12 +189,20 @@ TEST_F(AccessibleTest, AKeyIsNamedWithTheLetterChosenOnIt) {
     });
 }
 
-TEST_F(AccessibleTest, LettersLabelTheirKeysAndCaptionsTheirValuesBothWaysAndNothingElse) {
+TEST_F(AccessibleTest, CaptionsLabelTheirValuesAndKeysControlTheirLettersBothWaysAndNothingElse) {
     CKeysAndIcon dlg(IDD_KEYPAD);
     RunModal(dlg, [&] {
-        std::vector<std::pair<QWidget*, QWidget*>> expected; // label, what it names
-        for (int k = 0; k < KEY_COUNT; ++k)
-            expected.emplace_back(ControlOf(dlg, IDC_LETTER1 + k), ControlOf(dlg, IDC_KEY1 + k));
+        // A key's name says its letter already: its letter is no label, which screen readers
+        // would say before the name, but the text the key controls.
+        for (int k = 0; k < KEY_COUNT; ++k) {
+            QAccessibleInterface* key = Accessible(ControlOf(dlg, IDC_KEY1 + k));
+            QAccessibleInterface* letter = Accessible(ControlOf(dlg, IDC_LETTER1 + k));
+            EXPECT_EQ(Related(key, QAccessible::Controlled), QList<QAccessibleInterface*>{letter}) << k;
+            EXPECT_EQ(Related(letter, QAccessible::Controller), QList<QAccessibleInterface*>{key}) << k;
+            EXPECT_TRUE(Related(key, QAccessible::Label).isEmpty()) << k;
+            EXPECT_TRUE(Related(letter, QAccessible::Labelled).isEmpty()) << k;
+        }
+        std::vector<std::pair<QWidget*, QWidget*>> expected; // caption, the value it names
         const struct {
             const char* caption;
             int value;
@@ -218,10 +226,15 @@ TEST_F(AccessibleTest, LettersLabelTheirKeysAndCaptionsTheirValuesBothWaysAndNot
         EXPECT_EQ(Accessible(ControlOf(dlg, IDC_PLAYED))->text(QAccessible::Name), QStringLiteral("3"));
 
         int labelled = 0;
+        int controlled = 0;
         for (QObject* child : WidgetOf(&dlg)->children())
-            if (child->isWidgetType())
-                labelled += !Related(Accessible(static_cast<QWidget*>(child)), QAccessible::Labelled).isEmpty();
+            if (child->isWidgetType()) {
+                QAccessibleInterface* iface = Accessible(static_cast<QWidget*>(child));
+                labelled += !Related(iface, QAccessible::Labelled).isEmpty();
+                controlled += !Related(iface, QAccessible::Controller).isEmpty();
+            }
         EXPECT_EQ(labelled, static_cast<int>(expected.size()));
+        EXPECT_EQ(controlled, KEY_COUNT);
     });
     CKeysAndIcon about(IDD_ABOUT);
     RunModal(about, [&] {
@@ -231,6 +244,27 @@ TEST_F(AccessibleTest, LettersLabelTheirKeysAndCaptionsTheirValuesBothWaysAndNot
                 EXPECT_TRUE(Related(iface, QAccessible::Labelled).isEmpty());
                 EXPECT_TRUE(Related(iface, QAccessible::Label).isEmpty());
             }
+    });
+}
+
+TEST_F(AccessibleTest, AKeyTellsItsPlaceAmongTheKeysInPlayAndALetterIsSaidInWords) {
+    CKeysAndIcon dlg(IDD_KEYPAD);
+    RunModal(dlg, [&] {
+        auto place = [&](int k) {
+            return Accessible(ControlOf(dlg, IDC_KEY1 + k))->text(QAccessible::Description);
+        };
+        EXPECT_EQ(place(0), QStringLiteral("key 1 of 10"));
+        EXPECT_EQ(place(9), QStringLiteral("key 10 of 10"));
+        for (int k = 6; k < KEY_COUNT; ++k)
+            dlg.keys[k].ShowWindow(SW_HIDE);
+        EXPECT_EQ(place(0), QStringLiteral("key 1 of 6"));
+        EXPECT_EQ(place(5), QStringLiteral("key 6 of 6"));
+        EXPECT_EQ(place(6), QString()) << "a hidden key has no place";
+        dlg.GetDlgItem(IDC_LETTER1)->SetWindowText("?");
+        EXPECT_EQ(Accessible(ControlOf(dlg, IDC_LETTER1))->text(QAccessible::Name),
+                  QStringLiteral("no letter chosen"));
+        dlg.GetDlgItem(IDC_LETTER1)->SetWindowText("K");
+        EXPECT_EQ(Accessible(ControlOf(dlg, IDC_LETTER1))->text(QAccessible::Name), QStringLiteral("K"));
     });
 }
 

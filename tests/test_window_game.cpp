@@ -183,8 +183,9 @@ TEST_F(WindowTest, KeyNotificationWithNoKeyFocusedChangesNothing) {
     RunModal(dlg, [&] {
         Press(dlg, IDC_NEWGAME);
         ClickKey(dlg, 0);
-        Press(dlg, IDC_GIVEUP); // moves the focus off the keys, and ends the game
+        Press(dlg, IDC_GIVEUP); // ends the game
         Press(dlg, IDC_NEWGAME);
+        ControlOf(dlg, IDC_GIVEUP)->setFocus(); // the focus off the keys
         ASSERT_EQ(dynamic_cast<CBitmapButton*>(CWnd::GetFocus()), nullptr);
         const std::vector<std::string> before = Snapshot(dlg);
         for (int k = 0; k < KEY_COUNT; ++k) {
@@ -207,8 +208,7 @@ TEST_F(WindowTest, TheKeyboardAloneReachesEveryKeyInPlayAndWins) {
         SeedToDraw(dlg, "BUTTON");
         Type(dlg, Qt::Key_N, Qt::AltModifier);
         ASSERT_TRUE(Playing(dlg));
-        // New Game, disabled, took the focus with it: Right starts at the first key.
-        Type(dlg, Qt::Key_Right);
+        // New Game, disabled, hands the focus on to the first key: play starts there at once.
         EXPECT_TRUE(KeyOf(dlg, 0)->hasFocus());
         // The keys, Enter and the buttons form one group; New Game (off), the hidden Load
         // button and the keys beyond the word are passed over, and Exit wraps to the first key.

@@ -6,8 +6,10 @@
 Every control of the main window and the About box has a role and a name (buttons without their
 '&', labels by text, group boxes by title, the icon "Zintok"); the hidden Load button is not
 there. Each key is a push button named by its digit and letters and the letter chosen on it
-("2 ABC, no letter chosen", "2 ABC, A", "blank key"), disabled while the game takes no clicks,
-labelled by the label above it that reads its letter; each scoreboard and clock value is labelled
+("2 ABC, no letter chosen", "2 ABC, A", "blank key") and described by its place ("key 1 of 6"),
+disabled while the game takes no clicks, and the controller of the label above it that reads its
+letter (not labelled by it: the name says the letter already); a key's new name reaches the bus
+with the name itself, as a screen reader speaks it; each scoreboard and clock value is labelled
 by its caption, both ways. The game is played through the accessibility actions alone. Help
 opens the help viewer, whose manual is a document with its text and its links listed as
 children; pressing a link follows it.
@@ -50,28 +52,45 @@ def related(pyatspi, acc, kind):
     return found
 
 
+def pump():
+    """Delivers the bus events that have come in (the listeners run here)."""
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def is_key(acc):
     return role(acc) == "push button" and (acc.name == "blank key" or KEY_NAME.match(acc.name or ""))
 
 
-def check_labels(pyatspi, main, pairs):
-    """Each value is labelled by its caption and each key by its letter label, both ways, and
-    nothing else in the window is."""
+def check_letters(pyatspi, pairs):
+    """Each key controls the letter label above it, both ways, and is labelled by nothing."""
+    for label, key in pairs:
+        check(related(pyatspi, key, pyatspi.RELATION_CONTROLLER_FOR) == [label],
+              "%r does not control the letter above it" % key.name)
+        check(related(pyatspi, label, pyatspi.RELATION_CONTROLLED_BY) == [key],
+              "the letter %r is not controlled by %r" % (label.name, key.name))
+        check(related(pyatspi, key, pyatspi.RELATION_LABELLED_BY) == [],
+              "%r is labelled by something" % key.name)
+
+
+def check_labels(pyatspi, main):
+    """Each value is labelled by its caption, both ways, and nothing else in the window is."""
     kids = children(main)
     expected = []
     for caption in CAPTIONS:
         i = next((n for n, c in enumerate(kids) if c.name == caption), None)
         if check(i is not None and i + 1 < len(kids), "caption %r missing" % caption):
             expected.append((kids[i], kids[i + 1]))
-    expected.extend(pairs)
     for label, target in expected:
         check(related(pyatspi, label, pyatspi.RELATION_LABEL_FOR) == [target],
               "%r is not the label for %r" % (label.name, target.name))
         check(related(pyatspi, target, pyatspi.RELATION_LABELLED_BY) == [label],
               "%r is not labelled by %r" % (target.name, label.name))
     labelled = [c for c in kids if related(pyatspi, c, pyatspi.RELATION_LABELLED_BY)]
-    check(len(labelled) == len(CAPTIONS) + len(pairs),
-          "%d controls are labelled, not %d" % (len(labelled), len(CAPTIONS) + len(pairs)))
+    check(len(labelled) == len(CAPTIONS),
+          "%d controls are labelled, not %d" % (len(labelled), len(CAPTIONS)))
 
 
 def check_main_window(pyatspi, main):
@@ -84,7 +103,8 @@ def check_main_window(pyatspi, main):
     for text in ("Games Played:", "Games Won:", "Percent Won:", "Current:", "Elapsed:"):
         label = by_name(main, text)
         check(label is not None and role(label) == "label", "label %r missing or not a label" % text)
-    for text in ("Enter", "New Game", "Give Up", "Help", "About ...", "Exit"):
+    # "About ..." is named without its dots, which a screen reader would read out.
+    for text in ("Enter", "New Game", "Give Up", "Help", "About", "Exit"):
         button = by_name(main, text)
         check(button is not None and role(button) == "push button", "button %r missing" % text)
     check(not any("&" in c.name for c in kids), "a name still carries its '&'")
@@ -95,7 +115,8 @@ def check_main_window(pyatspi, main):
     for k in keys:
         check(k.name == "blank key", "a key before the first game is %r, not 'blank key'" % k.name)
         check(pyatspi.STATE_SENSITIVE not in states(k), "a key is enabled before the first game")
-    check_labels(pyatspi, main, key_pairs(main))
+    check_labels(pyatspi, main)
+    check_letters(pyatspi, key_pairs(main))
     # A label is named by its text, and some are empty until the game fills them.
     for c in kids:
         if role(c) != "label" and pyatspi.STATE_SHOWING in states(c):
@@ -128,20 +149,36 @@ def check_game(pyatspi, app, main):
                  "a new key in play is named %r" % key.name):
             check(LETTERS[match.group(1)] == match.group(2), "key %r: wrong letters" % key.name)
         check(sensitive(key), "key %r is not enabled in play" % key.name)
-        check(role(label) == "label" and label.name == "?", "the label above %r reads %r" % (key.name, label.name))
+        check(role(label) == "label" and label.name == "no letter chosen",
+              "the label above %r reads %r" % (key.name, label.name))
+    places = ["key %d of %d" % (i + 1, len(used)) for i in range(len(used))]
+    check([k.description for _, k in used] == places,
+          "the keys in play describe their places as %r" % [k.description for _, k in used])
     # Only the keys in play are there; the others are hidden, and so left out.
     check(len(used) == len(pairs), "%d keys listed, %d of them shown" % (len(pairs), len(used)))
-    check_labels(pyatspi, main, used)
+    check_letters(pyatspi, used)
 
     # Pressing a key through its action steps the letter above it, as a click does, and the
-    # key's name tells the new letter.
+    # key's name tells the new letter; the bus carries the new name itself, which a screen
+    # reader speaks (the toolkit alone would send a reference to the key instead).
+    announced = []
+
+    def on_name(event):
+        if event.source == key:
+            announced.append(event.any_data)
+
     label, key = used[0]
+    pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
     if check(press(key), "a key has no press action"):
         first = key.name[2]
+        wanted = "%s, %s" % (key.name[:5], first)
         check(wait_for(lambda: label.name == first), "after pressing %r its label reads %r, not %r"
               % (key.name, label.name, first))
-        check(wait_for(lambda: key.name == "%s, %s" % (key.name[:5], first)),
+        check(wait_for(lambda: key.name == wanted),
               "after pressing it, the key is named %r" % key.name)
+        check(wait_for(lambda: (pump(), wanted in announced)[1]),
+              "the key's new name went to the bus as %r, not as %r" % (announced, wanted))
+    pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
 
     # Give Up: the keys are disabled (a screen reader says so), a box names the word.
     check(press(by_name(main, "Give Up")), "Give Up has no press action")
@@ -157,7 +194,7 @@ def check_game(pyatspi, app, main):
 
 
 def check_about(app, main):
-    check(press(by_name(main, "About ...")), "About ... has no press action")
+    check(press(by_name(main, "About")), "About has no press action")
     about = wait_for(lambda: window(app, "About Zintok"))
     if not check(about is not None, "the About box did not open"):
         return
