@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 #include <QTest>
 
 #include "tests/window_fixture.h"
@@ -49,6 +50,30 @@ TEST_F(WindowTest, EscapeNeverClosesTheWindow) {
         EXPECT_EQ(boxes->boxes.size(), 1u) << "only the give-up box";
     });
     EXPECT_EQ(result, IDCANCEL) << "ended by the test, not by Exit";
+}
+
+// With a screen reader on, the toolkit's accessibility bridge holds every key back, lets the
+// reader see it, and then posts a copy of it to the window: no longer spontaneous, but with the
+// window system's scan code. That Escape is the player's too. A key event that a program makes
+// up carries no scan code: it is no key at all, and the cancel it brings acts as Exit.
+TEST_F(WindowTest, EscapeHandedBackByAScreenReaderNeverClosesTheWindowAMadeUpOneExits) {
+    const int result = RunModal(dlg, [&] {
+        Press(dlg, IDC_NEWGAME);
+        QWindow* window = WidgetOf(&dlg)->windowHandle();
+        ASSERT_NE(window, nullptr);
+        const quint32 kEscapeScanCode = 9; // as X11 numbers it
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(window, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier,
+                                                              kEscapeScanCode, 0xff1b, 0,
+                                                              QStringLiteral("\x1b")));
+        Pump();
+        EXPECT_TRUE(WidgetOf(&dlg)->isVisible()) << "the Escape handed back closed the game";
+        EXPECT_FALSE(Enabled(dlg, IDC_NEWGAME)) << "the game goes on";
+
+        QKeyEvent madeUp(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(WidgetOf(&dlg), &madeUp);
+    });
+    EXPECT_EQ(result, IDOK) << "the made-up Escape is a cancel without the key: Exit";
 }
 
 TEST_F(WindowTest, CloseRequestWithEscapeHeldStillExits) {

@@ -1,6 +1,8 @@
 // The main window as first shown, and the game played through it by real clicks.
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <set>
 
@@ -235,6 +237,49 @@ TEST_F(WindowTest, TheKeyboardAloneReachesEveryKeyInPlayAndWins) {
         Type(dlg, Qt::Key_Return);
         EXPECT_TRUE(GameOver(dlg));
         EXPECT_EQ(Scoreboard(dlg), "1 1 100");
+    });
+}
+
+// Where the keyboard is after New Game and after each box, as a keyboard player meets it with
+// real boxes: where the player was, or else the first control they can use; never a disabled one.
+TEST_F(WindowTest, AfterNewGameAndEveryBoxTheFocusIsWhereThePlayerWasOrOnTheFirstUsableControl) {
+    UseRealBoxes();
+    RunModal(dlg, [&] {
+        int questions = 0;
+        ModalWatcher watcher([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box == nullptr)
+                return;
+            // No to the first question, Return (OK, or Yes) to every other box.
+            if (box->text().contains(QStringLiteral("Is it really a word?")) && questions++ == 0)
+                box->button(QMessageBox::No)->click();
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        auto focusIs = [&](QWidget* expected, const char* when) {
+            QWidget* focus = WidgetOf(&dlg)->focusWidget();
+            EXPECT_EQ(focus, expected) << when;
+            EXPECT_TRUE(focus != nullptr && focus->isEnabled()) << when;
+        };
+        SeedToDraw(dlg, "KEYPAD");
+        Type(dlg, Qt::Key_N, Qt::AltModifier);
+        focusIs(KeyOf(dlg, 0), "after New Game: the first key");
+        Type(dlg, Qt::Key_Right);
+        Type(dlg, Qt::Key_Right);
+        Type(dlg, Qt::Key_Return); // "??????" is no word
+        focusIs(KeyOf(dlg, 2), "after the invalid-word box: the key the player was on");
+        Spell(dlg, "JEWPAD"); // ends on the last key
+        Type(dlg, Qt::Key_Return);
+        focusIs(KeyOf(dlg, 5), "after No to the new-word question: the key the player was on");
+        Type(dlg, Qt::Key_Return); // Yes, then the solved box
+        EXPECT_EQ(watcher.seen(), 4);
+        focusIs(ControlOf(dlg, IDC_NEWGAME), "after the win: New Game, the keys being off");
+        SeedToDraw(dlg, "KEYPAD");
+        Type(dlg, Qt::Key_N, Qt::AltModifier);
+        focusIs(KeyOf(dlg, 0), "after the second New Game");
+        Type(dlg, Qt::Key_G, Qt::AltModifier);
+        focusIs(ControlOf(dlg, IDC_NEWGAME), "after Give Up's box");
+        EXPECT_EQ(watcher.seen(), 5);
     });
 }
 
