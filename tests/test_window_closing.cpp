@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QWindow>
 #include <QTest>
+#include <QWindow>
 
 #include "tests/window_fixture.h"
 #include "window/about_dlg.h"
