@@ -22,3 +22,10 @@ add_test(NAME a11y.name_changes
     COMMAND ${ZINTOK_SESSION} ${ZINTOK_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/a11y/on_screen.py
             $<TARGET_FILE:test_accessible_events>)
 set_tests_properties(a11y.name_changes PROPERTIES TIMEOUT 120)
+
+# A whole game with the real screen reader: Orca on a private display and bus, its speech
+# written down by speech-dispatcher and checked step by step (one to two minutes).
+add_test(NAME a11y.orca_game
+    COMMAND ${ZINTOK_SESSION} ${ZINTOK_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/a11y/orca_game.py
+            $<TARGET_FILE:zintok>)
+set_tests_properties(a11y.orca_game PROPERTIES TIMEOUT 300)
