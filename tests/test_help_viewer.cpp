@@ -320,6 +320,55 @@ TEST_F(HelpWindowTest, TheManualIsADocumentWhoseLinksCanBeListedAndFollowed) {
         << "reading goes on where the link led";
 }
 
+// What a screen reader learns of the keyboard in the manual: Tab lands on a link, which is the
+// document's focused child, named by its words alone; following it gives the text the focus
+// back, at the section's heading; the count of hits is the description of the find field and of
+// the text while the find bar is open; and a table reads without the marks the text keeps for
+// its cells.
+TEST_F(HelpWindowTest, ScreenReadersLearnOfLinksReachedByTabTheTextAfterALinkAndTheCountOfHits) {
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    HelpBrowser& browser = m_window.Browser();
+    browser.setFocus();
+    QAccessibleInterface* document = QAccessible::queryAccessibleInterface(&browser);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->focusChild(), nullptr);
+
+    // (The focus events themselves reach a screen reader only with the bridge on: the Orca test.)
+    QTest::keyClick(&browser, Qt::Key_Tab);
+    QAccessibleInterface* link = document->focusChild();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->text(QAccessible::Name), QStringLiteral("The game in short"));
+    EXPECT_EQ(link->text(QAccessible::Description), QString()) << "not where it leads";
+    EXPECT_TRUE(link->state().focused);
+    EXPECT_FALSE(document->child(1)->state().focused);
+    QTest::keyClick(&browser, Qt::Key_Tab);
+    EXPECT_EQ(document->focusChild(), document->child(1));
+    EXPECT_FALSE(link->state().focused);
+
+    QTest::keyClick(&browser, Qt::Key_Return);
+    EXPECT_EQ(document->focusChild(), nullptr);
+    const int caret = document->textInterface()->cursorPosition();
+    EXPECT_EQ(document->textInterface()->text(caret, caret + 26),
+              QStringLiteral("The keys and their letters"));
+
+    QTest::keyClick(&browser, Qt::Key_F, Qt::ControlModifier);
+    QWidget* field = QApplication::focusWidget();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, QStringLiteral("dictionary"));
+    const QString count = m_window.Finder().Status();
+    EXPECT_TRUE(count.contains(QStringLiteral(" of "))) << count.toStdString();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description), count);
+    EXPECT_EQ(document->text(QAccessible::Description), count);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(document->text(QAccessible::Description), QString()) << "the count left with the bar";
+
+    const QString all =
+        document->textInterface()->text(0, document->textInterface()->characterCount());
+    EXPECT_FALSE(all.contains(QChar(0xfdd0)) || all.contains(QChar(0xfdd1)));
+    EXPECT_TRUE(all.contains(QStringLiteral("\nABC\nDEF\n"))) << "the table of keys, cell by cell";
+}
+
 // Rectangles in logical pixels: a 1280 x 1024 screen, the game's window with its Word box, and a
 // help window wanting 696 x 648 with its frame, at least 336 x 248 beside the game and 256 x 148
 // over it.
