@@ -58,18 +58,15 @@ class Player:
         return spoken[step.start:step.end if step.end is not None else len(spoken)]
 
     def step(self, name, keys, *wanted):
-        """Types the keys (xdotool names; "type:WORDS" types text), then waits until Orca has
-        said, in this order, an utterance matching each of the wanted patterns."""
+        """Types the keys (xdotool's names), then waits until Orca has said, in this order, an
+        utterance matching each of the wanted patterns (one utterance may match several)."""
         if self.steps:
             self.steps[-1].end = len(self.orca.spoken())
         step = Step(name, keys, len(self.orca.spoken()))
         self.steps.append(step)
         env = dict(os.environ, DISPLAY=self.x.display)
         for key in keys:
-            if key.startswith("type:"):
-                subprocess.run(["xdotool", "type", "--delay", "120", key[5:]], env=env, check=True)
-            else:
-                subprocess.run(["xdotool", "key", "--clearmodifiers", key], env=env, check=True)
+            subprocess.run(["xdotool", "key", "--clearmodifiers", key], env=env, check=True)
         patterns = [re.compile(w) for w in wanted]
 
         def heard_all():
@@ -91,12 +88,12 @@ class Player:
     def transcript(self):
         lines = []
         for s in self.steps:
-            keys = " ".join(k[5:] if k.startswith("type:") else k for k in s.keys) or "-"
+            keys = " ".join(s.keys) or "-"
             lines.append("%-28s %-16s %s" % (s.name, keys, " | ".join(self.said(s))))
         return "\n".join(lines)
 
 
-def on_key(player, k):
+def on_key(k):
     """The utterances of key k (0-based) taking the focus: its name once, with its place."""
     return ("^%s, no letter chosen push button" % NAMES[k], "^key %d of %d" % (k + 1, len(WORD)))
 
@@ -105,13 +102,13 @@ def play(p):
     if not p.step("the game starts", [], r"^Zintok dialog", r"^New Game push button"):
         return
     # New Game puts the focus on the first key, which says where it is in how many.
-    p.step("New Game", ["alt+n"], *on_key(p, 0))
+    p.step("New Game", ["alt+n"], *on_key(0))
     p.step("Space on key 1", ["space"], r"^5 JKL, J$")
     p.step("Space again", ["space"], r"^5 JKL, K$")
     p.step("Return with ?s", ["Return"], r"is an invalid word", r"^OK push button")
     p.step("the box closed", ["space"], r"^5 JKL, K push button", r"^key 1 of 6")
     for k, letter in enumerate("DWPAD", start=1):
-        p.step("Right to key %d" % (k + 1), ["Right"], *on_key(p, k))
+        p.step("Right to key %d" % (k + 1), ["Right"], *on_key(k))
         p.step("Space on key %d" % (k + 1), ["space"], r"^%s, %s$" % (NAMES[k], letter))
     p.step("Return, a new word", ["Return"], r"KDWPAD.*not found in the dictionary",
            r"Is it really a word", r"^Yes push button")
@@ -121,9 +118,9 @@ def play(p):
     p.step("Yes", ["space"], r"Congratulations!  You solved the puzzle!", r"^OK push button")
     p.step("the solved box closed", ["space"], r"^New Game push button")
 
-    p.step("second New Game", ["alt+n"], *on_key(p, 0))
+    p.step("second New Game", ["alt+n"], *on_key(0))
     p.step("Escape in the game", ["Escape"], r"^escape$")
-    p.step("Right after Escape", ["Right"], *on_key(p, 1))
+    p.step("Right after Escape", ["Right"], *on_key(1))
     check(p.process.poll() is None, "Escape ended the game (exit code %s)" % p.process.poll())
     p.step("Give Up", ["alt+g"], r"The word was .*(KEYPAD|KDWPAD).*Better luck next time",
            r"^OK push button")

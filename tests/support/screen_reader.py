@@ -1,8 +1,9 @@
 """A real screen reader for scripted checks: Orca with settings of its own, on a private display.
 
     with ScreenReader(x) as orca:       # x: a running xserver.Xvfb
-        ...start a program on x.display...
-        orca.wait_for_speech(lambda said: "New Game" in said)
+        ...start a program on x.display, press keys...
+        orca.wait_for_speech(lambda said: "New Game push button." in said)
+        orca.spoken()                   # every utterance so far
 
 A small window manager (openbox) manages the display, as on a desktop; speech-dispatcher runs with
 a configuration of its own whose only output module appends every text it is given to a file, so
@@ -16,7 +17,6 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import time
 
@@ -25,8 +25,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # The end of one utterance in the capture file: a character no speech ever contains.
 RECORD_END = "\x1e"
 
-# What we rely on, pinned; everything else is Orca's default. Key echo stays on, as for most
-# players, so the transcript also shows the keys typed.
+# What the checks rely on, pinned to Orca 43's defaults for speech (braille and sounds off, as
+# nothing here can show or play them); the rest is Orca's default too. Key echo stays on, as for
+# most players, so the transcript also shows the keys typed.
 ORCA_SETTINGS = {
     "speechServerFactory": "speechdispatcherfactory",
     "enableSpeech": True,
@@ -40,6 +41,9 @@ ORCA_SETTINGS = {
     "enableTutorialMessages": False,
     "presentToolTips": False,
     "onlySpeakDisplayedText": False,
+    "speakDescription": True,
+    "enableMnemonicSpeaking": False,
+    "enablePositionSpeaking": False,
 }
 
 
@@ -63,7 +67,6 @@ class ScreenReader:
         self.dir = None
         self.processes = []
         self.capture = None
-        self._read = 0  # utterances already handed out by take_new()
 
     # ---- set-up -----------------------------------------------------------------------------
 
@@ -89,8 +92,7 @@ class ScreenReader:
             env[name] = os.path.join(home, sub) if sub else home
             os.makedirs(env[name], exist_ok=True)
         env["SPEECHD_ADDRESS"] = "unix_socket:" + os.path.join(self.dir, "speechd.sock")
-        env["GSETTINGS_BACKEND"] = "memory"
-        env["NO_AT_BRIDGE"] = "0"
+        env["GSETTINGS_BACKEND"] = "memory"  # no desktop settings service to write to
         return env
 
     def _spawn(self, argv, log_name, env=None):
@@ -194,18 +196,11 @@ class ScreenReader:
         return [u.strip() for u in data.split(RECORD_END)[:-1]]
 
     def wait_for_speech(self, condition, timeout=20.0):
-        """Waits until condition(utterances since the last take_new) holds; returns them."""
+        """Waits until condition(every utterance so far) holds; returns the utterances, or None."""
         said = []
 
         def check():
-            said[:] = self.spoken()[self._read:]
+            said[:] = self.spoken()
             return condition(said)
 
         return said if _wait(check, timeout) else None
-
-    def take_new(self):
-        """The utterances since the last call, and marks them read."""
-        said = self.spoken()
-        new = said[self._read:]
-        self._read = len(said)
-        return new
