@@ -420,6 +420,39 @@ TEST(ShowRequestFields, OnlyWellFormedPlacesAreTaken) {
     }
 }
 
+// On Wayland the request names the compositor's handle of the asking window, to tie the viewer to.
+TEST(ShowRequestFields, AParentHandleIsTakenWhenWellFormedAndWithAFrame) {
+    const struct {
+        QByteArray argument;
+        bool accepted;
+        QByteArray parent;
+    } cases[] = {
+        {"frame=1,2,3,4 parent=f87f59dc718bbbea /h.hlp", true, "f87f59dc718bbbea"},
+        {"parent={4c2e-9a} frame=1,2,3,4 keep=0,0,1,1 /h.hlp", true, "{4c2e-9a}"},
+        {"frame=1,2,3,4 /h.hlp", true, ""},
+        {"parent=abc /h.hlp", false, ""},
+        {"frame=1,2,3,4 parent= /h.hlp", false, ""},
+        {"frame=1,2,3,4 parent=a=b /h.hlp", false, ""},
+        {"frame=1,2,3,4 parent=a\x01" "b /h.hlp", false, ""}, // a control character
+        {"frame=1,2,3,4 parent=a\tb /h.hlp", false, ""},
+        {"frame=1,2,3,4 parent=\xc3\xa9 /h.hlp", false, ""}, // not ASCII
+        {"frame=1,2,3,4 parent=" + QByteArray(256, 'h') + " /h.hlp", false, ""},
+        {"frame=1,2,3,4 parent=" + QByteArray(255, 'h') + " /h.hlp", true, QByteArray(255, 'h')},
+        {"frame=1,2,3,4 parent=a parent=a /h.hlp", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        ShowRequest request;
+        QString error;
+        ASSERT_EQ(ParseShowArgument(c.argument, request, error), c.accepted) << error.toStdString();
+        if (c.accepted) {
+            ASSERT_TRUE(request.owner.has_value());
+            EXPECT_EQ(request.owner->parent, c.parent);
+            EXPECT_EQ(request.path, "/h.hlp");
+        }
+    }
+}
+
 // The window beside the game as the request tells where it is, in device pixels; once the player
 // has moved it, it stays where they put it, also when closed and asked for again.
 TEST(HelpWindowPlace, BesideTheAskingWindowUntilThePlayerPlacesIt) {
