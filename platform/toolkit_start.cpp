@@ -1,11 +1,16 @@
 // How a Zintok program starts its toolkit on today's desktops: the display system, whole scales.
 #include "platform/toolkit_start.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <wayland-client.h>
+#include <xcb/xcb.h>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -104,10 +109,101 @@ std::string PlatformOrder(const Session& session) {
     if (!wayland)
         return {};
     // Through XWayland the game's window is centred and the help viewer opens beside it; a
-    // Wayland program can place neither. Native Wayland is the way when no X server is there.
-    if (!session.display.empty() && session.x11SocketPresent)
-        return "xcb;wayland";
-    return "wayland;xcb";
+    // Wayland program can place neither. Native Wayland is the way when no X server is there,
+    // and on a scaled screen where the compositor would enlarge the X11 window by itself, which
+    // smears the key faces and the text: there, native Wayland draws them sharp at its scale.
+    if (session.display.empty() || !session.x11SocketPresent)
+        return "wayland;xcb";
+    if (session.waylandScale > 1 && session.x11Scale > 0 && session.x11Scale < session.waylandScale)
+        return "wayland;xcb";
+    return "xcb;wayland";
+}
+
+namespace {
+
+struct Outputs {
+    int scale = 0;
+};
+
+void OnOutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+                      const char*, int32_t) {}
+void OnOutputMode(void*, wl_output*, uint32_t, int32_t, int32_t, int32_t) {}
+void OnOutputDone(void*, wl_output*) {}
+void OnOutputScale(void* data, wl_output*, int32_t factor) {
+    auto* outputs = static_cast<Outputs*>(data);
+    outputs->scale = factor > outputs->scale ? factor : outputs->scale;
+}
+void OnOutputName(void*, wl_output*, const char*) {}
+void OnOutputDescription(void*, wl_output*, const char*) {}
+const wl_output_listener kOutputListener = {OnOutputGeometry, OnOutputMode,  OnOutputDone,
+                                            OnOutputScale,    OnOutputName, OnOutputDescription};
+
+void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
+              uint32_t version) {
+    if (std::strcmp(interface, wl_output_interface.name) != 0 || version < 2)
+        return;
+    auto* output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
+    wl_output_add_listener(output, &kOutputListener, data);
+}
+void OnGlobalRemoved(void*, wl_registry*, uint32_t) {}
+const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemoved};
+
+} // namespace
+
+int WaylandOutputScale() {
+    // A connection of our own, closed again before the toolkit makes its own.
+    wl_display* display = wl_display_connect(nullptr);
+    if (display == nullptr)
+        return 0;
+    Outputs outputs;
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &kRegistryListener, &outputs);
+    // The first round trip brings the outputs, the second their scales.
+    const bool answered =
+        wl_display_roundtrip(display) >= 0 && wl_display_roundtrip(display) >= 0;
+    wl_display_disconnect(display); // frees every object made on it
+    return answered ? (outputs.scale > 0 ? outputs.scale : 1) : 0;
+}
+
+int X11ResourceScale() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (c == nullptr || xcb_connection_has_error(c) != 0) {
+        if (c != nullptr)
+            xcb_disconnect(c);
+        return 0;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    std::string resources;
+    if (screen != nullptr) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c,
+            xcb_get_property(c, 0, screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0,
+                             1 << 16),
+            nullptr);
+        if (reply != nullptr) {
+            resources.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                             static_cast<size_t>(xcb_get_property_value_length(reply)));
+            std::free(reply);
+        }
+    }
+    xcb_disconnect(c);
+    return ResourceScale(resources);
+}
+
+int ResourceScale(const std::string& resources) {
+    size_t at = 0;
+    while (at < resources.size()) {
+        const size_t end = std::min(resources.find('\n', at), resources.size());
+        const std::string line = resources.substr(at, end - at);
+        at = end + 1;
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || Trimmed(line.substr(0, colon)) != "Xft.dpi")
+            continue;
+        double dpi = 0;
+        if (ParseFactor(line.substr(colon + 1), dpi))
+            return std::max(1, static_cast<int>(std::floor(dpi / 96 + 0.5)));
+    }
+    return 1;
 }
 
 std::string RoundScaleFactors(const std::string& spec, const std::string& policy) {
@@ -165,10 +261,16 @@ std::string Env(const char* name) {
     return value != nullptr ? value : "";
 }
 
-Session ThisSession() {
+// What the choice looks at; the servers themselves are asked only where the answer matters.
+Session ThisSession(bool askServers) {
     Session s{Env("QT_QPA_PLATFORM"), Env("WAYLAND_DISPLAY"), Env("DISPLAY"),
-              Env("XDG_SESSION_TYPE"), false};
+              Env("XDG_SESSION_TYPE"), false, 0, 0};
     s.x11SocketPresent = !s.display.empty() && toolkit_start::X11SocketPresent(s.display);
+    if (askServers && s.platform.empty() && !s.waylandDisplay.empty() && s.x11SocketPresent) {
+        s.waylandScale = toolkit_start::WaylandOutputScale();
+        if (s.waylandScale > 1)
+            s.x11Scale = toolkit_start::X11ResourceScale();
+    }
     return s;
 }
 
@@ -213,7 +315,7 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
         // The toolkit would abort, and a player would see nothing happen: say why, and end.
         const std::string summary = state.programName + " cannot open its window";
         const std::string reason = toolkit_start::NoDisplayReason(
-            ThisSession(), state.waylandPluginMissing, state.x11PluginMissing);
+            ThisSession(false), state.waylandPluginMissing, state.x11PluginMissing);
         std::fprintf(stderr, "%s: %s\n", summary.c_str(), reason.c_str());
         std::fflush(stderr);
         Notify(summary, reason);
@@ -239,7 +341,7 @@ void AfxChooseToolkit(const char* programName) {
             qputenv(name, QByteArray::fromStdString(toolkit_start::RoundScaleFactors(spec, policy)));
     }
 
-    const std::string order = toolkit_start::PlatformOrder(ThisSession());
+    const std::string order = toolkit_start::PlatformOrder(ThisSession(true));
     if (!order.empty())
         qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(order));
 

@@ -6,8 +6,9 @@
 // Called before the toolkit starts, by the game and by the help viewer, which inherits the
 // game's choice through the environment:
 // - on a Wayland session where the player chose no platform (QT_QPA_PLATFORM), the X11 plugin
-//   through XWayland first and the native Wayland plugin when no X server is there, or the other
-//   way round when the X server's socket is absent;
+//   through XWayland first, and the native Wayland plugin first when no X server is there or
+//   when the compositor would enlarge the X11 window itself (a scaled screen whose X server does
+//   not tell X11 programs to draw larger), which blurs it;
 // - scale factors set in the environment (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) rounded to
 //   whole numbers as the toolkit rounds a screen's own, unless QT_SCALE_FACTOR_ROUNDING_POLICY
 //   asks for another rounding;
@@ -25,6 +26,8 @@ struct Session {
     std::string display;        // DISPLAY
     std::string sessionType;    // XDG_SESSION_TYPE
     bool x11SocketPresent;      // DISPLAY names a local X server whose socket exists, or a remote one
+    int waylandScale;           // the largest scale of the compositor's outputs; 0 when unknown
+    int x11Scale;               // Xft.dpi / 96, rounded, as the X server tells its programs
 };
 
 // The platform plugins to try, in order ("xcb;wayland"), or "" to leave the choice to the toolkit.
@@ -32,6 +35,18 @@ std::string PlatformOrder(const Session& session);
 
 // True when DISPLAY names a remote X server, or a local one whose socket file exists.
 bool X11SocketPresent(const std::string& display);
+
+// The largest scale of the outputs of the Wayland compositor that WAYLAND_DISPLAY names; 0 when
+// it cannot be asked.
+int WaylandOutputScale();
+
+// Xft.dpi of the X server that DISPLAY names, as a whole scale of 96 dpi; 1 without it, 0 when the
+// server cannot be asked.
+int X11ResourceScale();
+
+// The whole scale that the Xft.dpi line of X resources (as in RESOURCE_MANAGER) tells, the way the
+// toolkit rounds it; 1 without such a line.
+int ResourceScale(const std::string& resources);
 
 // A QT_SCALE_FACTOR or QT_SCREEN_SCALE_FACTORS value ("1.5", "DP-1=1.5;HDMI-1=1", "1.25;2") with
 // every factor rounded as policy says (a QT_SCALE_FACTOR_ROUNDING_POLICY value; empty means

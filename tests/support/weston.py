@@ -145,8 +145,15 @@ class Weston:
         return found[0] if found else None
 
     def output(self):
-        """The output in the compositor's logical pixels."""
-        return (0, 0, self.size[0] // self.scale, self.size[1] // self.scale)
+        """The output in the compositor's logical pixels, as its scene graph tells it."""
+        env = dict(os.environ, WAYLAND_DISPLAY=self.socket)
+        out = subprocess.run(["weston-debug", "scene-graph"], env=env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True, timeout=10).stdout
+        found = re.search(r"Output 0 .*:\n\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)", out)
+        if found is None:
+            return (0, 0) + self.size
+        x1, y1, x2, y2 = (int(v) for v in found.groups())
+        return (x1, y1, x2 - x1, y2 - y1)
 
     def work_area(self):
         """The output without the desktop shell's panel along its top."""

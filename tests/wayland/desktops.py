@@ -320,6 +320,10 @@ def check_weston(game):
             print(play(native, game, "wayland"))
             # Without qt6-wayland: XWayland alone.
             print(play(WestonDesktop(compositor, "weston, no qt6-wayland"), bare, "xcb"))
+        with weston.Weston(xwayland=True, scale=2) as compositor:
+            # A screen scaled twice, where weston would enlarge an X11 window by itself and smear
+            # it: the native plugin, which draws at twice the pixels.
+            print(play(WestonDesktop(compositor, "weston at 200 %, XWayland there"), game, "wayland"))
         with weston.Weston(xwayland=False) as compositor:
             # No XWayland: the native plugin; a DISPLAY whose server is gone changes nothing.
             gone = WestonDesktop(compositor, "weston, no XWayland")
@@ -367,6 +371,8 @@ def table(game):
             native.env = lambda: dict(compositor.env(), QT_QPA_PLATFORM="wayland")
             rows.append(play(native, game, "wayland", fail=False))
             rows.append(play(WestonDesktop(compositor, "weston, XWayland"), game, "xcb", fail=False))
+        with weston.Weston(xwayland=True, scale=2) as compositor:
+            rows.append(play(WestonDesktop(compositor, "weston at 200 %, XWayland there"), game, "wayland", fail=False))
         with weston.Weston(xwayland=False) as compositor:
             rows.append(play(WestonDesktop(compositor, "weston, no XWayland"), game, "wayland", fail=False))
             rows.append(refuses_clearly(WestonDesktop(compositor, "no XWayland, no qt6-wayland"), bare))
