@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <wayland-client.h>
 #include <xcb/xcb.h>
@@ -123,6 +124,7 @@ namespace {
 
 struct Outputs {
     int scale = 0;
+    std::vector<wl_output*> bound;
 };
 
 void OnOutputGeometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
@@ -144,6 +146,7 @@ void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* inte
         return;
     auto* output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
     wl_output_add_listener(output, &kOutputListener, data);
+    static_cast<Outputs*>(data)->bound.push_back(output);
 }
 void OnGlobalRemoved(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemoved};
@@ -161,7 +164,10 @@ int WaylandOutputScale() {
     // The first round trip brings the outputs, the second their scales.
     const bool answered =
         wl_display_roundtrip(display) >= 0 && wl_display_roundtrip(display) >= 0;
-    wl_display_disconnect(display); // frees every object made on it
+    for (wl_output* output : outputs.bound)
+        wl_output_destroy(output);
+    wl_registry_destroy(registry);
+    wl_display_disconnect(display);
     return answered ? (outputs.scale > 0 ? outputs.scale : 1) : 0;
 }
 

@@ -219,6 +219,10 @@ def play(desktop, game, expect_platform=None, fail=True):
     row = {"desktop": desktop.label}
     env = desktop.env()
     env.update(atspi.GAME_ENV)
+    if "ASAN_OPTIONS" in env:
+        # Whole stacks, so the leak check tells Qt's Wayland plugin's leftovers apart by the
+        # function that made them: the Wayland library has no frame pointers to follow.
+        env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
     started = time.monotonic()
     process = subprocess.Popen([game], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
@@ -274,7 +278,8 @@ def play(desktop, game, expect_platform=None, fail=True):
                                desktop.frame("Zintok Help") is None, 20.0, 0.1)
         need(gone, "a window stayed on the screen after the game ended")
         row["exit"] = "%s, viewer %s" % (code, "released" if released else "still running")
-        need(code == 0, "the game ended with %s" % code)
+        if not need(code == 0, "the game ended with %s" % code):
+            print(process.stderr.read().decode(errors="replace")[-30000:])
         need(released, "the viewer still runs after the game ended")
         row["game"] = game_frame_now
         return row
