@@ -501,6 +501,39 @@ TEST(HelpWindowPlace, BesideTheAskingWindowUntilThePlayerPlacesIt) {
     EXPECT_EQ(placed(), chosen);
 }
 
+// However the asking window fills the screen, the window is a readable page (some 40 characters
+// by 9 lines: 320 x 200 inside its frame) and lies whole within the screen's available area.
+TEST(HelpWindowPlace, NeverSmallerThanAReadablePageAndAlwaysOnTheScreen) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const qreal ratio = screen->devicePixelRatio();
+    const auto device = [&](const QRect& r) {
+        return QRect(qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio),
+                     qRound(r.height() * ratio));
+    };
+    const struct {
+        const char* what;
+        QRect game;
+        QRect keep;
+    } cases[] = {
+        {"the game fills the screen", area, area.adjusted(10, area.height() / 3, -10, -area.height() / 3)},
+        {"the game larger than the screen", area.adjusted(-50, -50, 50, 50), QRect()},
+        {"the game in a corner, off the screen", area.translated(area.width() - 20, area.height() - 20), QRect()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HelpWindow window;
+        QString error;
+        ASSERT_TRUE(window.ShowContents(QStringLiteral(ZINTOK_MANUAL),
+                                        OwnerPlace{device(c.game), device(c.keep)}, error));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_GE(window.width(), 320);
+        EXPECT_GE(window.height(), 200);
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << window.frameGeometry().x() << ","
+                                                           << window.frameGeometry().y();
+    }
+}
+
 TEST(HelpServerHolders, WindowHoldsUntilTheUserClosesIt) {
     HelpWindow window;
     HelpServer server(window);
