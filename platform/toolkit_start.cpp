@@ -272,7 +272,9 @@ Session ThisSession(bool askServers) {
     Session s{Env("QT_QPA_PLATFORM"), Env("WAYLAND_DISPLAY"), Env("DISPLAY"),
               Env("XDG_SESSION_TYPE"), false, 0, 0};
     s.x11SocketPresent = !s.display.empty() && toolkit_start::X11SocketPresent(s.display);
-    if (askServers && s.platform.empty() && !s.waylandDisplay.empty() && s.x11SocketPresent) {
+    // A compositor that handed over a connected socket (WAYLAND_SOCKET) leaves it to the toolkit.
+    if (askServers && s.platform.empty() && !s.waylandDisplay.empty() && s.x11SocketPresent &&
+        Env("WAYLAND_SOCKET").empty()) {
         s.waylandScale = toolkit_start::WaylandOutputScale();
         if (s.waylandScale > 1)
             s.x11Scale = toolkit_start::X11ResourceScale();
