@@ -8,29 +8,25 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLayout>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextDocument>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include "helpviewer/find_bar.h"
 #include "helpviewer/help_accessible.h"
 #include "helpviewer/help_browser.h"
 #include "helpviewer/help_file.h"
+#include "helpviewer/window_place.h"
 #include "resources/program_icon.h"
 
 namespace {
 constexpr int kWidth = 680;
 constexpr int kHeight = 600;
-// Smaller than this beside the game, the window goes over the game instead, clear of its keys,
-// where it may be smaller still.
-const QSize kSmallest(320, 200);
-const QSize kSmallestOver(240, 100);
-// Until the window manager has framed the window once: a frame at least as large as most draw.
-const QMargins kFrameGuess(8, 40, 8, 8);
+// A readable page: some 40 characters by 9 lines of the manual, with the buttons above. Smaller
+// than this beside the game, the window goes over the game instead, clear of its keys if it can.
+const QSize kReadable(320, 200);
 
 // The program's telephone, enlarged by whole pixels for larger icon places.
 QIcon ProgramIcon() {
@@ -54,7 +50,7 @@ HelpWindow::HelpWindow()
     : m_browser(new HelpBrowser(this)),
       m_contents(new QPushButton(QStringLiteral("&Contents"), this)),
       m_back(new QPushButton(QStringLiteral("&Back"), this)), m_find(new FindBar(*m_browser, this)),
-      m_notice(new QLabel(this)) {
+      m_notice(new QLabel(this)), m_place(new WindowPlace(*this, QSize(kWidth, kHeight), kReadable)) {
     InstallHelpAccessibility();
     setWindowTitle(QStringLiteral("Zintok Help"));
     setWindowIcon(ProgramIcon());
@@ -127,50 +123,22 @@ bool HelpWindow::ShowContents(const QString& path, const std::optional<OwnerPlac
     if (!sameFile) {
         m_browser->clearHistory(); // Back never leads into an earlier file
     }
-    Owner place;
-    if (owner && !PlacedByPlayer() &&
-        OwnerOnScreen(*owner, place.frame, place.keep, place.available)) {
-        m_owner = place;
-        Place();
+    if (owner) {
+        m_place->Ask(*owner);
     }
     if (isMinimized()) {
         showNormal();
     } else {
         show();
     }
+    m_place->Shown();
     raise();
     activateWindow();
     return true;
 }
 
 bool HelpWindow::PlacedByPlayer() {
-    // Before the window manager has shown the window, nobody can have moved it.
-    if (!m_placedByPlayer && m_placed && m_framed &&
-        (pos() != m_placed->topLeft() || size() != m_placed->size())) {
-        m_placedByPlayer = true;
-    }
-    return m_placedByPlayer;
-}
-
-void HelpWindow::Place() {
-    const QMargins frame = m_framed ? m_frame : kFrameGuess;
-    const QSize outer(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QRect target =
-        PlaceBeside(m_owner->available, m_owner->frame, m_owner->keep,
-                    QSize(kWidth, kHeight) + outer, kSmallest + outer, kSmallestOver + outer);
-    layout()->activate(); // so that the size kept below is the one the window will have
-    resize(target.size() - outer);
-    // Until the window has been framed once, the toolkit puts its inside where it is asked to.
-    move(m_framed ? target.topLeft() : target.topLeft() + QPoint(frame.left(), frame.top()));
-    m_placed = QRect(pos(), size());
-}
-
-void HelpWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (windowHandle() != nullptr) {
-        windowHandle()->removeEventFilter(this);
-        windowHandle()->installEventFilter(this);
-    }
+    return m_place->PlacedByPlayer();
 }
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -182,17 +150,6 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
             QMetaObject::invokeMethod(
                 m_browser, [browser = m_browser] { HelpLinkReached(*browser); },
                 Qt::QueuedConnection);
-        }
-    }
-    // Once shown, the window knows the frame the window manager gave it; placed with a guess, it
-    // is placed again with the real frame.
-    if (watched == windowHandle() && event->type() == QEvent::Expose &&
-        windowHandle()->isExposed()) {
-        m_frame = windowHandle()->frameMargins();
-        const bool first = !m_framed;
-        m_framed = true;
-        if (first && m_owner && m_placed) {
-            Place();
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -4,14 +4,13 @@
 #include <functional>
 #include <optional>
 
-#include <QMargins>
-#include <QRect>
 #include <QUrl>
 #include <QWidget>
 
 #include "helpviewer/help_display.h"
 
 class FindBar;
+class WindowPlace;
 class HelpBrowser;
 class QLabel;
 class QPushButton;
@@ -40,21 +39,10 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    // The owner's window as last asked, in logical pixels, and the screen area around it.
-    struct Owner {
-        QRect frame;
-        QRect keep;
-        QRect available;
-    };
-
     void GoToContents();
     void Escape();
-    // Puts the window beside the owner, with the frame it has or, before it has been shown, a
-    // frame a little larger than most window managers draw.
-    void Place();
 
     HelpBrowser* m_browser;
     QPushButton* m_contents;
@@ -64,9 +52,5 @@ private:
     QString m_file;
     QUrl m_page; // the page shown, without the place in it
     std::function<void()> m_closed;
-    std::optional<Owner> m_owner;
-    std::optional<QRect> m_placed; // frame position and inner size last given by Place()
-    QMargins m_frame;              // the frame the window manager draws, once shown
-    bool m_framed = false;         // shown once, so m_frame is known
-    bool m_placedByPlayer = false;
+    WindowPlace* m_place;
 };

@@ -15,6 +15,7 @@
 #include "helpviewer/help_server.h"
 #include "helpviewer/help_window.h"
 #include "platform/help_channel.h"
+#include "platform/toolkit_start.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ int HandOver(QLocalSocket& viewer, const QString& file) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // The game that starts the viewer passes its choice on in the environment.
+    AfxChooseToolkit("Zintok Help");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zintok-help"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,7 @@
 // Where the help window opens: beside the asking window, clear of where the player works.
 #pragma once
 
+#include <QByteArray>
 #include <QRect>
 #include <QSize>
 
@@ -8,12 +9,13 @@
 struct OwnerPlace {
     QRect frame; // the window with its frame
     QRect keep;  // the part the player works in; empty when the request named none
+    QByteArray parent = {}; // on Wayland, the handle to tie the help window to; empty for none
 };
 
 // The help window's frame in logical pixels, as large as wanted where there is room: on the
 // side of owner with the most room within screen, if at least smallest fits there; else over
 // owner but clear of keep (the owner itself when keep is empty), at least smallestOver; else
-// smallestOver in the screen corner that covers least of keep, then of owner.
+// smallestOver (cut to the screen) in the screen corner that covers least of keep, then of owner.
 QRect PlaceBeside(const QRect& screen, const QRect& owner, const QRect& keep, const QSize& wanted,
                   const QSize& smallest, const QSize& smallestOver);
 

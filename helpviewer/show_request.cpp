@@ -3,6 +3,8 @@
 
 #include <QList>
 
+#include "platform/help_place.h"
+
 namespace {
 
 constexpr int kMaxDigits = 6;
@@ -47,6 +49,7 @@ bool ParseShowArgument(const QByteArray& argument, ShowRequest& request, QString
     request = {};
     std::optional<QRect> frame;
     std::optional<QRect> keep;
+    std::optional<QByteArray> parent;
     QByteArray rest = argument;
     while (!rest.startsWith('/')) {
         const qsizetype space = rest.indexOf(' ');
@@ -55,30 +58,40 @@ bool ParseShowArgument(const QByteArray& argument, ShowRequest& request, QString
             break; // not a field: the path
         }
         const QByteArray name = rest.left(equals);
+        const QByteArray value = rest.mid(equals + 1, space - equals - 1);
+        rest = rest.mid(space + 1);
+        const QString malformed = QStringLiteral("malformed %1").arg(QString::fromLatin1(name));
+        if (name == "parent") {
+            if (parent || !IsHelpParentHandle(value.toStdString())) {
+                error = malformed;
+                return false;
+            }
+            parent = value;
+            continue;
+        }
         std::optional<QRect>* field = name == "frame" ? &frame : name == "keep" ? &keep : nullptr;
         if (field == nullptr) {
             error = QStringLiteral("unknown field");
             return false;
         }
         QRect rect;
-        if (field->has_value() || !ParseRect(rest.mid(equals + 1, space - equals - 1), rect)) {
-            error = QStringLiteral("malformed %1").arg(QString::fromLatin1(name));
+        if (field->has_value() || !ParseRect(value, rect)) {
+            error = malformed;
             return false;
         }
         *field = rect;
-        rest = rest.mid(space + 1);
     }
     if (rest.isEmpty()) {
         error = QStringLiteral("missing path");
         return false;
     }
-    if (keep && !frame) {
-        error = QStringLiteral("malformed keep");
+    if ((keep || parent) && !frame) {
+        error = QStringLiteral("malformed %1").arg(keep ? QStringLiteral("keep") : QStringLiteral("parent"));
         return false;
     }
     request.path = rest;
     if (frame) {
-        request.owner = OwnerPlace{*frame, keep.value_or(QRect())};
+        request.owner = OwnerPlace{*frame, keep.value_or(QRect()), parent.value_or(QByteArray())};
     }
     return true;
 }

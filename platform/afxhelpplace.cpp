@@ -3,9 +3,11 @@
 
 #include <QGroupBox>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/afxwnd.h"
 #include "platform/afxwnd_p.h"
+#include "platform/desktop_window_p.h"
 #include "platform/key_widget_p.h"
 
 namespace {
@@ -32,7 +34,7 @@ bool AfxHelpOwnerPlace(const CWnd* wnd, HelpOwnerPlace& place) {
         return false;
     }
     // The player works where the owner-drawn controls are (the keys): the group boxes that
-    // hold them.
+    // hold them, in the window's own pixels.
     QRect keep;
     const auto groups = window->findChildren<QGroupBox*>();
     for (QObject* child : window->children()) {
@@ -42,11 +44,28 @@ bool AfxHelpOwnerPlace(const CWnd* wnd, HelpOwnerPlace& place) {
         }
         for (QGroupBox* group : groups) {
             if (group->geometry().contains(key->geometry())) {
-                keep |= QRect(group->mapToGlobal(QPoint(0, 0)), group->size());
+                keep |= QRect(group->mapTo(window, QPoint(0, 0)), group->size());
             }
         }
     }
     place.frame = ToDevicePixels(window->frameGeometry(), *screen);
-    place.keep = keep.isEmpty() ? HelpRect{0, 0, 0, 0} : ToDevicePixels(keep, *screen);
+    place.keep = keep.isEmpty() ? HelpRect{0, 0, 0, 0}
+                                : ToDevicePixels(keep.translated(window->geometry().topLeft()),
+                                                 *screen);
+    // Where the X server shows the window, which the toolkit may not know exactly.
+    QRect frame;
+    QPoint origin;
+    if (AfxWindowOnScreen(window->windowHandle(), frame, origin)) {
+        const qreal ratio = window->devicePixelRatioF();
+        place.frame = {frame.x(), frame.y(), frame.width(), frame.height()};
+        if (!keep.isEmpty()) {
+            place.keep = {origin.x() + qRound(keep.x() * ratio), origin.y() + qRound(keep.y() * ratio),
+                          qRound(keep.width() * ratio), qRound(keep.height() * ratio)};
+        }
+    }
+    // On Wayland only the compositor knows where the window is: the viewer is tied to it.
+    if (AfxOnWayland()) {
+        place.parent = AfxExportWindow(window->windowHandle()).toStdString();
+    }
     return true;
 }

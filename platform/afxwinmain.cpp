@@ -13,6 +13,7 @@
 #include "platform/afxwnd.h"
 #include "platform/afxwnd_p.h"
 #include "platform/dialog_look_p.h"
+#include "platform/toolkit_start.h"
 
 namespace {
 constexpr UINT AFX_IDS_APP_TITLE = 0xE000;
@@ -29,11 +30,7 @@ void ReportOutOfMemory() {
 } // namespace
 
 void AfxPrepareToolkit() {
-    // Key faces and dialog units are pixel art: a screen scaled by a fraction (150 %) gets the
-    // nearest whole number of device pixels per pixel, so no face pixel is smeared or drawn at
-    // two sizes. QT_SCALE_FACTOR_ROUNDING_POLICY still lets the player choose otherwise.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    AfxChooseToolkit("Zintok");
 }
 
 void AfxInitFramework() {

@@ -14,9 +14,22 @@ std::string Field(const char* name, const HelpRect& r) {
 
 } // namespace
 
+bool IsHelpParentHandle(const std::string& handle) {
+    if (handle.empty() || handle.size() > 255) {
+        return false;
+    }
+    for (char c : handle) {
+        if (c <= ' ' || c > '~' || c == '=') {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string HelpPlaceFields(const HelpOwnerPlace& owner) {
     if (!HasArea(owner.frame)) {
         return {};
     }
-    return Field("frame", owner.frame) + (HasArea(owner.keep) ? Field("keep", owner.keep) : "");
+    return Field("frame", owner.frame) + (HasArea(owner.keep) ? Field("keep", owner.keep) : "") +
+           (IsHelpParentHandle(owner.parent) ? "parent=" + owner.parent + ' ' : "");
 }

@@ -10,3 +10,9 @@ gtest_discover_tests(test_hidpi TEST_SUFFIX .x3 DISCOVERY_TIMEOUT 60
     EXTRA_ARGS --set=QT_SCALE_FACTOR=3 --expect-scale=3 PROPERTIES ENVIRONMENT "${ZINTOK_TEST_ENV}")
 gtest_discover_tests(test_hidpi TEST_SUFFIX .dpi144 DISCOVERY_TIMEOUT 60
     EXTRA_ARGS --set=QT_FONT_DPI=144 --expect-scale=2 PROPERTIES ENVIRONMENT "${ZINTOK_TEST_ENV}")
+# Fractions set in the environment, per screen as some desktops do or for the whole program, are
+# rounded the same way: 150 % gets twice.
+gtest_discover_tests(test_hidpi TEST_SUFFIX .screen150 DISCOVERY_TIMEOUT 60
+    EXTRA_ARGS --set=QT_SCREEN_SCALE_FACTORS=1.5 --expect-scale=2 PROPERTIES ENVIRONMENT "${ZINTOK_TEST_ENV}")
+gtest_discover_tests(test_hidpi TEST_SUFFIX .factor150 DISCOVERY_TIMEOUT 60
+    EXTRA_ARGS --set=QT_SCALE_FACTOR=1.5 --expect-scale=2 PROPERTIES ENVIRONMENT "${ZINTOK_TEST_ENV}")

@@ -145,9 +145,14 @@ TEST_F(HelpClientTest, ShowTellsTheViewerWhereTheWindowIs) {
         HelpOwnerPlace place;
         std::string fields;
     } cases[] = {
-        {{{10, -20, 300, 200}, {15, 40, 100, 50}}, "frame=10,-20,300,200 keep=15,40,100,50 "},
-        {{{10, 20, 300, 200}, {0, 0, 0, 0}}, "frame=10,20,300,200 "},
-        {{{10, 20, 0, 200}, {15, 40, 100, 50}}, ""},
+        {{{10, -20, 300, 200}, {15, 40, 100, 50}, ""}, "frame=10,-20,300,200 keep=15,40,100,50 "},
+        {{{10, 20, 300, 200}, {0, 0, 0, 0}, ""}, "frame=10,20,300,200 "},
+        {{{10, 20, 0, 200}, {15, 40, 100, 50}, ""}, ""},
+        // A Wayland compositor's handle of the window; one that could break the request is left out.
+        {{{0, 0, 300, 200}, {0, 0, 0, 0}, "Ab_1-{x}"}, "frame=0,0,300,200 parent=Ab_1-{x} "},
+        {{{0, 0, 300, 200}, {0, 0, 0, 0}, "a b"}, "frame=0,0,300,200 "},
+        {{{0, 0, 300, 200}, {0, 0, 0, 0}, "a=b"}, "frame=0,0,300,200 "},
+        {{{0, 0, 300, 200}, {0, 0, 0, 0}, std::string(256, 'h')}, "frame=0,0,300,200 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fields);

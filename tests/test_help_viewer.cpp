@@ -469,6 +469,39 @@ TEST(ShowRequestFields, OnlyWellFormedPlacesAreTaken) {
     }
 }
 
+// On Wayland the request names the compositor's handle of the asking window, to tie the viewer to.
+TEST(ShowRequestFields, AParentHandleIsTakenWhenWellFormedAndWithAFrame) {
+    const struct {
+        QByteArray argument;
+        bool accepted;
+        QByteArray parent;
+    } cases[] = {
+        {"frame=1,2,3,4 parent=f87f59dc718bbbea /h.hlp", true, "f87f59dc718bbbea"},
+        {"parent={4c2e-9a} frame=1,2,3,4 keep=0,0,1,1 /h.hlp", true, "{4c2e-9a}"},
+        {"frame=1,2,3,4 /h.hlp", true, ""},
+        {"parent=abc /h.hlp", false, ""},
+        {"frame=1,2,3,4 parent= /h.hlp", false, ""},
+        {"frame=1,2,3,4 parent=a=b /h.hlp", false, ""},
+        {"frame=1,2,3,4 parent=a\x01" "b /h.hlp", false, ""}, // a control character
+        {"frame=1,2,3,4 parent=a\tb /h.hlp", false, ""},
+        {"frame=1,2,3,4 parent=\xc3\xa9 /h.hlp", false, ""}, // not ASCII
+        {"frame=1,2,3,4 parent=" + QByteArray(256, 'h') + " /h.hlp", false, ""},
+        {"frame=1,2,3,4 parent=" + QByteArray(255, 'h') + " /h.hlp", true, QByteArray(255, 'h')},
+        {"frame=1,2,3,4 parent=a parent=a /h.hlp", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        ShowRequest request;
+        QString error;
+        ASSERT_EQ(ParseShowArgument(c.argument, request, error), c.accepted) << error.toStdString();
+        if (c.accepted) {
+            ASSERT_TRUE(request.owner.has_value());
+            EXPECT_EQ(request.owner->parent, c.parent);
+            EXPECT_EQ(request.path, "/h.hlp");
+        }
+    }
+}
+
 // The window beside the game as the request tells where it is, in device pixels; once the player
 // has moved it, it stays where they put it, also when closed and asked for again.
 TEST(HelpWindowPlace, BesideTheAskingWindowUntilThePlayerPlacesIt) {
@@ -515,6 +548,39 @@ TEST(HelpWindowPlace, BesideTheAskingWindowUntilThePlayerPlacesIt) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(window.PlacedByPlayer());
     EXPECT_EQ(placed(), chosen);
+}
+
+// However the asking window fills the screen, the window is a readable page (some 40 characters
+// by 9 lines: 320 x 200 inside its frame) and lies whole within the screen's available area.
+TEST(HelpWindowPlace, NeverSmallerThanAReadablePageAndAlwaysOnTheScreen) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen->availableGeometry();
+    const qreal ratio = screen->devicePixelRatio();
+    const auto device = [&](const QRect& r) {
+        return QRect(qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio),
+                     qRound(r.height() * ratio));
+    };
+    const struct {
+        const char* what;
+        QRect game;
+        QRect keep;
+    } cases[] = {
+        {"the game fills the screen", area, area.adjusted(10, area.height() / 3, -10, -area.height() / 3)},
+        {"the game larger than the screen", area.adjusted(-50, -50, 50, 50), QRect()},
+        {"the game in a corner, off the screen", area.translated(area.width() - 20, area.height() - 20), QRect()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HelpWindow window;
+        QString error;
+        ASSERT_TRUE(window.ShowContents(QStringLiteral(ZINTOK_MANUAL),
+                                        OwnerPlace{device(c.game), device(c.keep)}, error));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_GE(window.width(), 320);
+        EXPECT_GE(window.height(), 200);
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << window.frameGeometry().x() << ","
+                                                           << window.frameGeometry().y();
+    }
 }
 
 TEST(HelpServerHolders, WindowHoldsUntilTheUserClosesIt) {
