@@ -30,6 +30,11 @@ int LockWaitMs() {
     return g_lockWaitMs > 0 ? g_lockWaitMs : kLockWaitMs;
 }
 
+// The wait as the player is told it, in whole seconds.
+int LockWaitSeconds() {
+    return (LockWaitMs() + 999) / 1000;
+}
+
 // Sets a flag for as long as it lives.
 class Raised {
 public:
@@ -139,7 +144,7 @@ void CWordDictionary::Save() {
         if (SaveOnce(failure))
             return;
         if (MessageBox(GetActiveWindow(), SaveFailureText(failure, SaveLocation().savePath,
-                                                          LockWaitMs() / 1000),
+                                                          LockWaitSeconds()),
                        LoadString(IDS_ERROR_TITLE), MB_RETRYCANCEL | MB_ICONEXCLAMATION) !=
             IDRETRY)
             return;
@@ -153,7 +158,7 @@ void CWordDictionary::SaveWithoutAsking() {
     SaveFailure failure;
     if (!SaveOnce(failure))
         MessageBox(GetActiveWindow(),
-                   SaveFailureText(failure, SaveLocation().savePath, LockWaitMs() / 1000),
+                   SaveFailureText(failure, SaveLocation().savePath, LockWaitSeconds()),
                    LoadString(IDS_ERROR_TITLE), MB_RETRYCANCEL | MB_ICONEXCLAMATION);
 }
 

@@ -2,7 +2,7 @@
 zintok_test(test_dictfile
     SOURCES dictfile_fixture.cpp test_dictfile_read.cpp test_dictfile_save.cpp test_dictfile_failure.cpp
             test_dictfile_merge.cpp test_dictfile_crash.cpp test_dictionary_location.cpp
-            test_dictfile_copies.cpp
+            test_dictfile_copies.cpp test_dictfile_told.cpp
     LIBS zintok_dictionary zintok_resources GTest::gtest_main)
 
 # Copies of the game reduced to their dictionary, saving as separate processes; and a disk that

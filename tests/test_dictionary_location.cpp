@@ -124,6 +124,31 @@ TEST_F(DictionaryLocationTest, TheGamesFolderIsThePlayersWhenTheyMayRewriteTheDi
     }
 }
 
+// The README's promise holds for root too, whose rights would let it write any file: a dictionary
+// made read-only beside the game is left alone, and the words go to the player's own file.
+TEST_F(DictionaryLocationTest, AReadOnlyDictionaryIsReplacedByNoOneRootIncluded) {
+    WriteBytes(DictPath(), KEYPAD_BUTTON_ABCDEF);
+    ASSERT_EQ(chmod(DictPath().c_str(), 0444), 0);
+    CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
+    dictionary.Save();
+    EXPECT_EQ(ReadBytes(DictPath()), KEYPAD_BUTTON_ABCDEF);
+    EXPECT_EQ(ReadBytes(m_dir + "player-data/zintok/qorvex.dat"),
+              "ABCDEF\r\nBACDEF\r\nKEYPAD\r\nBUTTON\r\n");
+    EXPECT_EQ(m_boxes.size(), 1u) << "the question only";
+
+    // Made read-only after the game loaded it: the save is refused, and says why.
+    ASSERT_EQ(chmod(DictPath().c_str(), 0644), 0);
+    CWordDictionary late = LoadWithAddedWord("CABDEF");
+    ASSERT_EQ(chmod(DictPath().c_str(), 0444), 0);
+    late.Save();
+    ASSERT_EQ(m_boxes.size(), 3u);
+    EXPECT_EQ(m_boxes[2].request.text,
+              "Cannot save dictionary file " + DictPath() + ": " + DictPath() +
+                  " is read-only.  The file is unchanged.  Retry saves again; Cancel closes "
+                  "without saving.");
+    EXPECT_EQ(ReadBytes(DictPath()), KEYPAD_BUTTON_ABCDEF);
+}
+
 TEST_F(DictionaryLocationTest, TheFirstSaveMakesThePlayersFolderPrivate) {
     const std::string existing = m_dir + "home/";
     ASSERT_EQ(mkdir(existing.c_str(), 0755), 0);
