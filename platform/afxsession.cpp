@@ -90,7 +90,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (g_closePending && event->type() == QEvent::WindowUnblocked)
             QTimer::singleShot(0, qApp, DeliverPendingClose);
-        if (AfxLiveWaitDepth() > 0 && event->type() == QEvent::Close && event->spontaneous()) {
+        if (AfxLiveWaitDepth() > 0 && event->type() == QEvent::Close) {
             CWnd* main = MainWindow();
             auto* dialog = main != nullptr
                                ? dynamic_cast<DialogWidget*>(AfxWidget(main->m_hWnd))
