@@ -154,8 +154,13 @@ void AfxInstallSessionEnd() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    // Ctrl+C and a closed terminal reach the game only when it was started to hear them: one
+    // started in the background (nohup, "&" in a script) keeps ignoring them.
+    for (const int signal : {SIGINT, SIGHUP}) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
 }
 
 // The session manager waits for this, so it closes at once: with the player's answers when it

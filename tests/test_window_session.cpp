@@ -28,6 +28,13 @@
 extern char** environ;
 
 namespace {
+// As from a terminal, whatever started the tests: Ctrl+C and a hang-up are heard.
+const bool kSignalsHeard = [] {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGHUP, SIG_DFL);
+    return true;
+}();
+
 const char* const kSaveQuestion = "New words were added to the dictionary.  Save them?";
 const std::string kSaved = "ABCDEF\r\nBACDEF\r\nKEYPAD\r\nBUTTON\r\n";
 
