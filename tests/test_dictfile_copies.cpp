@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -304,5 +305,41 @@ TEST_F(DictionaryCopies, CopiesSavingAtOnceKeepEveryWordWithOrWithoutLocks) {
         EXPECT_EQ(tally.partialReads, 0);
         EXPECT_EQ(tally.untrueBoxes, 0);
         EXPECT_EQ(tally.failureBoxes, 0) << "copies wait for each other; nothing fails";
+    }
+}
+
+// A copy killed in the middle of its save (SIGKILL at a shutdown, say) leaves no lock behind: the
+// folder's own lock goes with the process, and a lock file that names a copy no longer running is
+// taken over at once. A copy that is only stopped keeps its lock until the wait runs out.
+TEST_F(DictionaryCopies, ALockLeftByAKilledCopyIsTakenOverAtOnce) {
+    WriteBytes(DictPath(), "KEYPAD\r\nBUTTON\r\n");
+    for (const bool locks : {true, false}) {
+        SCOPED_TRACE(locks ? "locks" : "no locks");
+        std::vector<std::string> env = CopyEnvironment(m_dir + "data", locks);
+        std::vector<std::string> stopping = env;
+        stopping.push_back("ZINTOK_FAULT_STOP_IN_FSYNC=1");
+        int go[2];
+        ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+        close(go[1]); // no waiting for a go
+        Copy killed = Start({ZINTOK_DICTFILE_SAVER, m_dir, "CABDEF"}, stopping, go[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(killed.pid, &status, WUNTRACED), killed.pid);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "stopped in the middle of its save";
+        EXPECT_EQ(FileExists(m_dir + "qorvex.lock"), !locks);
+        kill(killed.pid, SIGKILL);
+        waitpid(killed.pid, &status, 0);
+        close(killed.out);
+
+        Copy next = Start({ZINTOK_DICTFILE_SAVER, m_dir, locks ? "BACDEF" : "DEFABC"}, env, go[0]);
+        close(go[0]);
+        while (waitpid(next.pid, &status, 0) != next.pid) {
+        }
+        Drain(next);
+        close(next.out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(BoxesOf(next.output).size(), 1u) << "the question only:\n" << next.output;
+        EXPECT_NE(ReadBytes(DictPath()).find(locks ? "BACDEF\r\n" : "DEFABC\r\n"),
+                  std::string::npos);
+        EXPECT_FALSE(FileExists(m_dir + "qorvex.lock"));
     }
 }
