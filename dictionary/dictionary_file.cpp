@@ -16,9 +16,9 @@
 #include "dictionary/save_text.h"
 #include "dictionary/word_dictionary.h"
 #include "platform/afxcursor.h"
+#include "platform/afxlivewait.h"
 #include "platform/afxmsgbox.h"
 #include "platform/afxresource.h"
-#include "platform/afxlivewait.h"
 #include "platform/afxwnd.h"
 #include "platform/shell_services.h"
 
@@ -143,10 +143,9 @@ void CWordDictionary::Save() {
         SaveFailure failure;
         if (SaveOnce(failure))
             return;
-        if (MessageBox(GetActiveWindow(), SaveFailureText(failure, SaveLocation().savePath,
-                                                          LockWaitSeconds()),
-                       LoadString(IDS_ERROR_TITLE), MB_RETRYCANCEL | MB_ICONEXCLAMATION) !=
-            IDRETRY)
+        if (MessageBox(GetActiveWindow(),
+                       SaveFailureText(failure, SaveLocation().savePath, LockWaitSeconds()),
+                       LoadString(IDS_ERROR_TITLE), MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
             return;
     }
 }
@@ -336,8 +335,7 @@ BOOL CWordDictionary::WriteDictionaryFile(SaveFailure& failure) {
             bool knownFree = ModeOf(known) < 0;
             for (const KeptFile& file : kept)
                 knownFree = knownFree || file.path == known;
-            failure.kept =
-                knownFree && rename(name.c_str(), known.c_str()) == 0 ? known : name;
+            failure.kept = knownFree && rename(name.c_str(), known.c_str()) == 0 ? known : name;
             return Fail(failure, renameError, target);
         }
         // The file now holds exactly what `next` holds: later saves start from it.

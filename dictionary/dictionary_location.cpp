@@ -128,8 +128,8 @@ int MakeSaveFolder(const DictionaryLocation& location, std::string& failedAt) {
     if (location.inPlayerFolder) {
         // Made below the home folder only: a home that is missing is not ours to invent.
         size_t from = 1;
-        if (!location.home.empty() && folder.compare(0, location.home.size() + 1,
-                                                     location.home + "/") == 0) {
+        if (!location.home.empty() &&
+            folder.compare(0, location.home.size() + 1, location.home + "/") == 0) {
             if (!IsFolder(location.home)) {
                 failedAt = location.home;
                 return Exists(location.home) ? ENOTDIR : ENOENT;
@@ -150,8 +150,8 @@ int MakeSaveFolder(const DictionaryLocation& location, std::string& failedAt) {
                 const int error = errno;
                 // Without the right to make it, it is the folder above that cannot be changed.
                 const bool refused = error == EACCES || error == EPERM || error == EROFS;
-                failedAt = refused ? part.substr(0, std::max<size_t>(part.find_last_of('/'), 1))
-                                   : part;
+                failedAt =
+                    refused ? part.substr(0, std::max<size_t>(part.find_last_of('/'), 1)) : part;
                 return error;
             }
             if (!IsFolder(part)) {

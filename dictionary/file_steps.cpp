@@ -185,7 +185,8 @@ bool SyncDirectory(const CString& directory) {
         open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool synced = Injected(FileStep::SyncFolder, directory) == 0 && (fsync(fd) == 0 || errno == EINVAL);
+    bool synced =
+        Injected(FileStep::SyncFolder, directory) == 0 && (fsync(fd) == 0 || errno == EINVAL);
     const int error = errno;
     close(fd);
     errno = error;

@@ -108,20 +108,24 @@ CString RandomSuffix() {
 }
 
 // Moves a lock file judged left behind out of the way. It is moved first and only then looked at,
-// so that a fresh lock another copy made meanwhile is put back, never removed.
-void TakeOver(const CString& path, const struct stat& judged) {
+// so that a fresh lock another copy made meanwhile is put back, never removed. False when it
+// could not be moved.
+bool TakeOver(const CString& path, const struct stat& judged) {
     const CString aside = path + ".stale." + RandomSuffix();
     if (rename(path.c_str(), aside.c_str()) != 0)
-        return;
+        return errno == ENOENT; // gone already: try again at once
     struct stat moved {};
     if (lstat(aside.c_str(), &moved) == 0 &&
         (moved.st_dev != judged.st_dev || moved.st_ino != judged.st_ino))
         (void)link(aside.c_str(), path.c_str());
     unlink(aside.c_str());
+    return true;
 }
 } // namespace
 
-SaveLock::~SaveLock() { Release(); }
+SaveLock::~SaveLock() {
+    Release();
+}
 
 void SaveLock::Release() {
     if (m_targetFd >= 0)
@@ -179,10 +183,13 @@ int SaveLock::Acquire(const CString& folder, const CString& lockFileName, int ti
 int SaveLock::AcquireLockFile(const CString& path) {
     const CString contents = ThisCopy();
     for (;;) {
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd =
+            open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd >= 0) {
-            const bool written =
-                write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
+            errno = 0;
+            const bool written = write(fd, contents.data(), contents.size()) ==
+                                 static_cast<ssize_t>(contents.size());
+            const int writeError = errno != 0 ? errno : EIO;
             struct stat info {};
             fstat(fd, &info);
             close(fd);
@@ -190,19 +197,18 @@ int SaveLock::AcquireLockFile(const CString& path) {
             m_lockDevice = info.st_dev;
             m_lockInode = info.st_ino;
             if (!written) {
-                const int error = errno != 0 ? errno : EIO;
                 Release();
-                return error;
+                return writeError;
             }
             return 0;
         }
         if (errno != EEXIST)
             return errno;
         struct stat held {};
-        if (lstat(path.c_str(), &held) != 0)
-            continue; // released meanwhile
-        if (LeftBehind(ReadSmallFile(path.c_str()), held)) {
-            TakeOver(path, held);
+        if (lstat(path.c_str(), &held) != 0) {
+            if (errno == ENOENT)
+                continue; // released meanwhile
+        } else if (LeftBehind(ReadSmallFile(path.c_str()), held) && TakeOver(path, held)) {
             continue;
         }
         if (!WaitABit()) {
@@ -217,8 +223,8 @@ bool SaveLock::StillHeld() const {
     if (m_lockFile.empty())
         return m_folderFd >= 0;
     struct stat now {};
-    return m_lockInode != 0 && lstat(m_lockFile.c_str(), &now) == 0 &&
-           now.st_dev == m_lockDevice && now.st_ino == m_lockInode;
+    return m_lockInode != 0 && lstat(m_lockFile.c_str(), &now) == 0 && now.st_dev == m_lockDevice &&
+           now.st_ino == m_lockInode;
 }
 
 int SaveLock::OpenTarget(const CString& path, struct stat& info) {

@@ -105,8 +105,7 @@ CString SaveFailureText(const SaveFailure& failure, const CString& savePath, int
             cause = WithPath(IDS_CAUSE_FILE_READ_ONLY, failure.file);
         else
             cause = DescribeCause(failure.error, failure.file);
-        FormatString(text, LoadString(IDS_CANT_SAVE_DICT).c_str(), savePath.c_str(),
-                     cause.c_str());
+        FormatString(text, LoadString(IDS_CANT_SAVE_DICT).c_str(), savePath.c_str(), cause.c_str());
         // "Unchanged" only of a file that is there.
         text += "  " + LoadString(Exists(savePath) ? IDS_FILE_UNCHANGED : IDS_FILE_NOT_MADE);
     }
@@ -121,6 +120,6 @@ CString SaveFailureText(const SaveFailure& failure, const CString& savePath, int
         text += "  " + hint;
     }
     text += "  " + LoadString(failure.kind == SaveFailure::Kind::NotLasting ? IDS_RETRY_OR_CLOSE
-                                                                             : IDS_RETRY_OR_CANCEL);
+                                                                            : IDS_RETRY_OR_CANCEL);
     return text;
 }

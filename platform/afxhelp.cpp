@@ -22,9 +22,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include "platform/afxlivewait.h"
 #include "platform/afxmodule.h"
 #include "platform/afxres.h"
-#include "platform/afxlivewait.h"
 #include "platform/help_channel.h"
 
 namespace {

@@ -92,13 +92,13 @@ protected:
             QTimer::singleShot(0, qApp, DeliverPendingClose);
         if (AfxLiveWaitDepth() > 0 && event->type() == QEvent::Close) {
             CWnd* main = MainWindow();
-            auto* dialog = main != nullptr
-                               ? dynamic_cast<DialogWidget*>(AfxWidget(main->m_hWnd))
-                               : nullptr;
+            auto* dialog =
+                main != nullptr ? dynamic_cast<DialogWidget*>(AfxWidget(main->m_hWnd)) : nullptr;
             if (dialog != nullptr && watched == dialog && !dialog->hasEnded()) {
                 event->ignore();
+                if (!g_closePending)
+                    g_pendingSignal = 0;
                 g_closePending = true;
-                g_pendingSignal = 0;
                 return true;
             }
         }
@@ -169,8 +169,8 @@ void AfxEndSession(bool interactionAllowed) {
     CWnd* main = MainWindow();
     if (main == nullptr)
         return;
-    const bool askable = interactionAllowed && AfxLiveWaitDepth() == 0 && AfxModalLoopDepth() <= 1 &&
-                         AfxTopModalWindow() == main;
+    const bool askable = interactionAllowed && AfxLiveWaitDepth() == 0 &&
+                         AfxModalLoopDepth() <= 1 && AfxTopModalWindow() == main;
     if (!askable) {
         // What comes after the close (a box whose handler goes on, a save that was waiting) is
         // not asked either: the session is going away.

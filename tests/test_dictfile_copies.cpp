@@ -143,7 +143,8 @@ std::vector<std::pair<std::string, std::string>> BoxesOf(const std::string& outp
     while ((at = output.find("BOX\t", at)) != std::string::npos) {
         const size_t tab = output.find('\t', at + 4);
         const size_t end = output.find('\n', tab);
-        boxes.emplace_back(output.substr(at + 4, tab - at - 4), output.substr(tab + 1, end - tab - 1));
+        boxes.emplace_back(output.substr(at + 4, tab - at - 4),
+                           output.substr(tab + 1, end - tab - 1));
         at = end;
     }
     return boxes;
@@ -197,7 +198,8 @@ TEST_F(DictionaryCopies, CopiesSavingAtOnceKeepEveryWordWithOrWithoutLocks) {
         SCOPED_TRACE(c.name);
         Tally tally;
         for (int round = 0; round < rounds; ++round) {
-            const std::string dataHome = m_dir + "data-" + std::to_string(caseNumber) + "-" + std::to_string(round) + "/";
+            const std::string dataHome =
+                m_dir + "data-" + std::to_string(caseNumber) + "-" + std::to_string(round) + "/";
             const std::string players = dataHome + "zintok/qorvex.dat";
             if (!c.firstSave) {
                 ASSERT_EQ(mkdir(dataHome.c_str(), 0700), 0);
@@ -256,8 +258,7 @@ TEST_F(DictionaryCopies, CopiesSavingAtOnceKeepEveryWordWithOrWithoutLocks) {
             for (Copy& copy : copies) {
                 Drain(copy);
                 close(copy.out);
-                EXPECT_TRUE(WIFEXITED(copy.status) && WEXITSTATUS(copy.status) == 0)
-                    << copy.output;
+                EXPECT_TRUE(WIFEXITED(copy.status) && WEXITSTATUS(copy.status) == 0) << copy.output;
             }
 
             const bool whole = WholeFile(ReadBytes(players), words);

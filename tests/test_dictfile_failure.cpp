@@ -63,7 +63,8 @@ int FailAsPlanned(FileStep step, const char* path) {
         ++g_plan.calls < g_plan.onCall)
         return 0;
     g_plan.fired = true;
-    g_plan.tempSizeAtFailure = SizeOfFileBeingWritten(g_tempPath.substr(0, g_tempPath.rfind('/') + 1));
+    g_plan.tempSizeAtFailure =
+        SizeOfFileBeingWritten(g_tempPath.substr(0, g_tempPath.rfind('/') + 1));
     return g_plan.error;
 }
 
@@ -118,8 +119,8 @@ TEST_F(DictionarySaveFailure, EachFailingCallIsToldAndRetrySaves) {
         std::string cause;
         bool kept; // the complete temporary file stays
     } cases[] = {
-        {"create", FileStep::Create, "qorvex.tmp", 1, EACCES,
-         "no permission to change " + Folder(), false},
+        {"create", FileStep::Create, "qorvex.tmp", 1, EACCES, "no permission to change " + Folder(),
+         false},
         {"first write", FileStep::Write, "qorvex.tmp", 1, ENOSPC, "the disk is full", false},
         {"write part-way", FileStep::Write, "qorvex.tmp", 2500, EDQUOT, "the disk is full", false},
         {"flush", FileStep::Flush, "qorvex.tmp", 1, ENOSPC, "the disk is full", false},
@@ -353,7 +354,8 @@ TEST_F(DictionarySaveFailure, AnImmutableFileOrAnAppendOnlyFolderIsToldAndRetrie
             const std::string keptStart = start.substr(0, start.find("  Retry")) +
                                           "  The new words are kept in " + TempPath() + ".";
             EXPECT_EQ(text.substr(0, keptStart.size()), keptStart);
-            EXPECT_EQ(text.size(), start.size() + std::string("  The new words are kept in .").size() +
+            EXPECT_EQ(text.size(), start.size() +
+                                       std::string("  The new words are kept in .").size() +
                                        TempPath().size() + 7)
                 << text;
         } else {

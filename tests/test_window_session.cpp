@@ -235,7 +235,8 @@ public:
     BoxRescue() {
         QObject::connect(&m_timer, &QTimer::timeout, [] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
-                if (qobject_cast<QMessageBox*>(modal) != nullptr || modal->windowTitle() != "Zintok")
+                if (qobject_cast<QMessageBox*>(modal) != nullptr ||
+                    modal->windowTitle() != "Zintok")
                     CloseBox(modal);
             }
         });
@@ -269,8 +270,10 @@ TEST_F(WindowTest, ALogoutOverEveryBoxTheGameShowsSavesEveryAcceptedWord) {
         std::string saved;
         std::function<void()> inBox; // what the player did before the logout came
     } cases[] = {
-        {"Is it really a word?", newWord, QStringLiteral("\"CABDEF\" was not found"), withBacdef, nullptr},
-        {"the solved box of a new word", newWord, QStringLiteral("Congratulations"), withBoth, nullptr},
+        {"Is it really a word?", newWord, QStringLiteral("\"CABDEF\" was not found"), withBacdef,
+         nullptr},
+        {"the solved box of a new word", newWord, QStringLiteral("Congratulations"), withBoth,
+         nullptr},
         {"the solved box of a dictionary word",
          [](CKeypadDlg& w) {
              SeedToDraw(w, "ABCDEF");
@@ -302,8 +305,7 @@ TEST_F(WindowTest, ALogoutOverEveryBoxTheGameShowsSavesEveryAcceptedWord) {
              chmod(dictionary.c_str(), 0444);
              Press(w, IDOK);
          },
-         QStringLiteral("Cannot save"), withBacdef,
-         [&] { chmod(dictionary.c_str(), 0644); }},
+         QStringLiteral("Cannot save"), withBacdef, [&] { chmod(dictionary.c_str(), 0644); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);
@@ -366,8 +368,7 @@ TEST_F(WindowTest, ATerminationSignalNobodyAnswersSavesTheWordsThenEndsTheGame) 
                 {
                     ModalWatcher accept([](QWidget* modal) {
                         auto* box = qobject_cast<QMessageBox*>(modal);
-                        box->button(box->buttons().size() > 1 ? QMessageBox::Yes
-                                                              : QMessageBox::Ok)
+                        box->button(box->buttons().size() > 1 ? QMessageBox::Yes : QMessageBox::Ok)
                             ->click();
                     });
                     AddBacdef(window);
@@ -556,7 +557,8 @@ TEST_F(WindowTest, AnotherCopyStoppedWhileSavingIsWaitedForWithTheWindowAlive) {
     const std::string start = "Cannot save dictionary file " + Folder() +
                               "/qorvex.dat: another copy of Zintok has been saving it for 2 "
                               "seconds and has not finished.  The file is unchanged.  The new "
-                              "words are kept in " + Folder() + "/qorvex.tmp.";
+                              "words are kept in " +
+                              Folder() + "/qorvex.tmp.";
     EXPECT_EQ(text.substr(0, start.size()), start);
     EXPECT_EQ(boxes->boxes[3].owner, &dlg);
     const std::string saved = ReadDictionary();

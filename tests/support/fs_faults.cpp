@@ -1,10 +1,12 @@
 // A disk that misbehaves, for real game processes: preloaded (LD_PRELOAD), it makes the system
 // calls on the dictionary's files fail or dawdle as some file systems and disks do.
 //   ZINTOK_FAULT_FLOCK=N        flock fails with errno N, as on a file system without locks
-//                               (NFS without its lock service: ENOLCK; some FUSE systems: EOPNOTSUPP)
+//                               (NFS without its lock service: ENOLCK; some FUSE systems:
+//                               EOPNOTSUPP)
 //   ZINTOK_FAULT_SLOW_FSYNC_MS=N  every fsync of a dictionary file takes N ms more (a slow disk)
 //   ZINTOK_FAULT_STOP_IN_FSYNC=1  the first fsync of a dictionary file stops the process
-//                               (SIGSTOP), as a debugger's breakpoint would, in the middle of a save
+//                               (SIGSTOP), as a debugger's breakpoint would, in the middle of a
+//                               save
 //   ZINTOK_FAULT_DIRSYNC=N      fsync of a folder fails with errno N (a failing disk)
 // "Dictionary files" are those whose path holds "qorvex", and files without a name yet; the
 // toolkit's own files are left alone.
