@@ -1,7 +1,7 @@
 # The main window driven in its real modal run: the game, the scoreboard and clock, closing and About.
 zintok_test(test_window
     SOURCES window_fixture.cpp test_window_game.cpp test_window_clock.cpp test_window_closing.cpp
-            test_window_session.cpp
+            test_window_session.cpp test_window_session_waits.cpp
     LIBS zintok_test_harness zintok_app zintok_resources zintok_faces)
 # Another copy of the save, stopped in the middle of it by the misbehaving disk; a slow help viewer.
 target_compile_definitions(test_window PRIVATE
