@@ -202,7 +202,9 @@ stopped_copy() {
     cp "$work/game/qorvex.dat" "$players"
     launch 0 LD_PRELOAD="$faults" ZINTOK_FAULT_STOP_IN_FSYNC=1
     launch 1
+    # shellcheck disable=SC2086
     accept_word 0 ${clicks[0]}
+    # shellcheck disable=SC2086
     accept_word 1 ${clicks[1]}
     # The first copy stops in the middle of its save, holding the lock.
     kill -TERM "${pids[0]}"

@@ -38,12 +38,12 @@ done
 
 # Once per round: a copy stopped while it saves, and the game's single-window cases.
 count() { # case, command...: runs it game_rounds times, counting rounds that failed
-    local name=$1 failed=0 i
+    local name=$1 failed=0
     shift
-    for i in $(seq "$game_rounds"); do
+    for _ in $(seq "$game_rounds"); do
         "$@" >>"$log/$name.txt" 2>&1 || failed=$((failed + 1))
     done
-    summary "games: $name: $game_rounds rounds, $failed lost the word (or froze)"
+    summary "games: $name: $game_rounds rounds, $failed failed (a word lost, or a window frozen)"
 }
 count stopped-copy "$session" "$e2e/copies.sh" stopped-copy "$game" "$python" "$faults"
 for scenario in sigint unanswered-box unanswered-question; do
@@ -58,7 +58,7 @@ for t in ALogoutOverEveryBoxTheGameShowsSavesEveryAcceptedWord \
     ACloseRequestDuringTheHelpCallsWaitComesAfterIt \
     AnotherCopyStoppedWhileSavingIsWaitedForWithTheWindowAlive; do
     failed=0
-    for i in $(seq "$game_rounds"); do
+    for _ in $(seq "$game_rounds"); do
         timeout 300 "$session" env QT_QPA_PLATFORM=offscreen "$build/tests/test_window" \
             --gtest_filter="WindowTest.$t" >>"$log/$t.txt" 2>&1 || failed=$((failed + 1))
     done
