@@ -8,6 +8,10 @@ struct DictionaryLocation {
     std::string saveFolder; // where Save writes, ending in '/'; empty when there is no such place
     std::string savePath;   // the file Save replaces; empty with saveFolder
     bool inPlayerFolder = false; // saveFolder is the player's data folder, made by the first save
+    // The home folder the data folder lies in, which a save never makes: a home that does not
+    // exist is told, not made. Empty when the data folder comes from XDG_DATA_HOME, whose
+    // missing folders a save makes as the base directory rules ask.
+    std::string home;
 };
 
 // Zintok's folder in the player's data home, ending in '/': $XDG_DATA_HOME/zintok/, else
@@ -27,10 +31,19 @@ DictionaryLocation ChooseDictionaryLocation(const std::string& appFolder,
 // files there, and, when the dictionary exists, write it (one made read-only is not ours to
 // replace, though the folder would let the rename through).
 bool CanRewriteDictionaryIn(const std::string& folder, const std::string& fileName);
+// Whether the file is read-only: this user may not write it, or no one may (no write bit at all),
+// which holds for root too, whose rights would otherwise pass over the bits.
+bool IsReadOnlyFile(const std::string& path);
+
+// The home folder: $HOME when it is an absolute path, else the user's entry in the system's user
+// list; empty when neither tells one.
+std::string HomeFolder();
 
 // The choice for this process: its environment, its rights on appFolder, and how it was built.
 DictionaryLocation LocateDictionary(const std::string& appFolder, const std::string& fileName);
 
 // Makes the player's data folder before a save, each missing part private to the player (0700),
-// and leaves folders that exist as they are. True when the save folder is there to write into.
-bool MakeSaveFolder(const DictionaryLocation& location);
+// and leaves folders that exist as they are; each new folder's name is synced to the disk. The
+// game's own folder and the home folder are never made. 0 when the save folder is there to
+// write into, else the errno value, with the folder it concerns in failedAt.
+int MakeSaveFolder(const DictionaryLocation& location, std::string& failedAt);

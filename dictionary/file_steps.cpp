@@ -2,7 +2,7 @@
 #include "dictionary/file_steps.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,37 +106,6 @@ CString ResolveLinks(const CString& path) {
     return current;
 }
 
-SaveLock::~SaveLock() {
-    if (m_fd >= 0)
-        close(m_fd);
-}
-
-int SaveLock::Acquire(const CString& path) {
-    for (;;) {
-        m_fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (m_fd < 0)
-            return errno == ENOENT ? 0 : errno;
-        if (fstat(m_fd, &m_info) != 0 || !S_ISREG(m_info.st_mode)) {
-            close(m_fd);
-            m_fd = -1;
-            return 0;
-        }
-        // Without lock support (some network file systems) the save still replaces the file in
-        // one step; it only cannot wait for another copy.
-        while (flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
-        // The copy we waited for replaced the file: lock the one that is there now.
-        struct stat now {};
-        if (stat(path.c_str(), &now) != 0 ||
-            (now.st_dev == m_info.st_dev && now.st_ino == m_info.st_ino)) {
-            fstat(m_fd, &m_info);
-            return 0;
-        }
-        close(m_fd);
-        m_fd = -1;
-    }
-}
-
 // Always a fresh file of our own, never one a stale link points to, with the permission bits of
 // the file it stands in for (-1: none), so that the rename does not change who may read it.
 int CreateFresh(const CString& path, int mode) {
@@ -211,12 +180,77 @@ bool WriteBackup(int from, const CString& path, int mode, SaveFailure& failure) 
     return true;
 }
 
-// Makes the rename itself survive a power failure; the dictionary is whole either way.
-void SyncDirectory(const CString& directory) {
+bool SyncDirectory(const CString& directory) {
     const int fd =
         open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    (void)fsync(fd);
+        return false;
+    bool synced =
+        Injected(FileStep::SyncFolder, directory) == 0 && (fsync(fd) == 0 || errno == EINVAL);
+    const int error = errno;
     close(fd);
+    errno = error;
+    return synced;
+}
+
+namespace {
+CString RandomSuffix() {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static unsigned counter = 0;
+    unsigned char bytes[6] = {};
+    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+        const unsigned mix = static_cast<unsigned>(getpid()) * 2654435761u + ++counter;
+        for (size_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = static_cast<unsigned char>(mix >> (i * 5));
+    }
+    CString suffix;
+    for (const unsigned char b : bytes)
+        suffix += letters[b % (sizeof letters - 1)];
+    return suffix;
+}
+
+// The file system offers no unnamed files (or not in this folder).
+bool NoUnnamedFiles(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
+}
+} // namespace
+
+int CreateSaveFile(const CString& folder, const CString& stem, int mode, CString& name) {
+    name.clear();
+    if (Injected(FileStep::Create, folder + stem) != 0)
+        return -1;
+    const CString where = folder.empty() ? "." : folder;
+    int fd = open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0 && NoUnnamedFiles(errno)) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const CString path = folder + stem + "." + RandomSuffix();
+            fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                name = path;
+                break;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+    }
+    if (fd >= 0 && mode >= 0)
+        (void)fchmod(fd, static_cast<mode_t>(mode));
+    return fd;
+}
+
+bool NameSaveFile(int fd, const CString& folder, const CString& stem, CString& name) {
+    if (!name.empty())
+        return true;
+    const CString self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const CString path = folder + stem + "." + RandomSuffix();
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            (errno == ENOENT && linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0)) {
+            name = path;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }

@@ -8,10 +8,20 @@
 
 // What went wrong in a save: the errno value and the file or folder it concerns.
 struct SaveFailure {
+    enum class Kind {
+        Cause,        // the dictionary was not replaced, for the cause in error
+        ReadOnlyFile, // the dictionary is read-only, so it is not replaced, not even by root
+        NoHome,       // no home folder is known, so there is no place for the player's file
+        LockTimeout,  // another copy held the lock all the time the save waited
+        NotLasting,   // the dictionary was replaced, but the folder's sync failed
+    };
+    Kind kind = Kind::Cause;
     int error = 0;
     CString file;
-    // A complete temporary file that could not be renamed stays, holding the new words.
-    CString keptTemp;
+    // A complete file that holds every word of the save, when one is kept aside.
+    CString kept;
+    // The lock file another copy holds, where locks are files.
+    CString lockFile;
 };
 
 // The errno value a test has this step fail with (also left in errno), or 0.
@@ -33,35 +43,21 @@ int ReadWords(CWordDictionary& store, int fd, const CString& path, bool& leftOut
 // Where a chain of symbolic links ends; the path itself when it is no link.
 CString ResolveLinks(const CString& path);
 
-// The save's advisory lock on the dictionary file, taken by copies of the game in turn. Its
-// descriptor also reads the file as it stands under the lock.
-class SaveLock {
-public:
-    SaveLock() = default;
-    ~SaveLock();
-    SaveLock(const SaveLock&) = delete;
-    SaveLock& operator=(const SaveLock&) = delete;
-
-    // 0, or the errno value; a missing file, or one that is no regular file, has nothing to lock
-    // and nothing to read.
-    int Acquire(const CString& path);
-    bool Holds() const { return m_fd >= 0; }
-    int Descriptor() const { return m_fd; }
-    const struct stat& Info() const { return m_info; }
-
-private:
-    int m_fd = -1;
-    struct stat m_info {};
-};
-
 // A fresh file of our own at path, never one a stale link points to, with the permission bits of
 // the file it stands in for (-1: the usual ones); its descriptor, or -1 with errno.
 int CreateFresh(const CString& path, int mode);
+// The new file a save writes, in the folder, which no other copy can reach: without a name while
+// it is written where the file system allows (O_TMPFILE), else under a name of its own,
+// stem + "." + six random characters (name). Its descriptor, or -1 with errno.
+int CreateSaveFile(const CString& folder, const CString& stem, int mode, CString& name);
+// Gives the complete file its name, stem + "." + six random characters, unless it has one.
+bool NameSaveFile(int fd, const CString& folder, const CString& stem, CString& name);
 // fsync, where the file system can sync at all; false with errno.
 bool SyncChecked(int fd, const CString& path);
 // Closes the descriptor either way; false with errno when the close reported a failure.
 bool CloseChecked(int fd, const CString& path);
 // Copies the file read through `from`, byte for byte, to a fresh file at path.
 bool WriteBackup(int from, const CString& path, int mode, SaveFailure& failure);
-// Makes a rename in the folder survive a power failure.
-void SyncDirectory(const CString& directory);
+// Makes the changes to the folder's names survive a power failure; false with errno when the disk
+// reports that it could not (a file system that cannot sync folders at all counts as done).
+bool SyncDirectory(const CString& directory);

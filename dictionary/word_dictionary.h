@@ -56,6 +56,13 @@ public:
 private:
     // One attempt at replacing the file with the store's words; FALSE with what went wrong.
     BOOL WriteDictionaryFile(SaveFailure& failure);
+    // WriteDictionaryFile with the wait cursor; notes a success for a save that runs meanwhile.
+    BOOL SaveOnce(SaveFailure& failure);
+    // The session ends while the running save waits for the player's answer: one attempt now,
+    // without a question.
+    void SaveWithoutAsking();
+    // The words in a file of their own beside the dictionary, while another copy holds the lock.
+    void KeepAside(const CString& folder, const CString& stem, int mode, SaveFailure& failure);
     // Where the words are saved: where Load decided, or, for a store never loaded, where this
     // process would save now.
     DictionaryLocation SaveLocation() const;
@@ -76,7 +83,15 @@ private:
     BOOL m_loadLeftLinesOut = FALSE;
     // Decided once, at the load, so that a folder that turns read-only during the game makes the
     // save fail and say so, instead of sending the words somewhere the player does not expect.
-    CString m_saveFolder; // empty before a load
+    CString m_saveFolder; // empty before a load, or with no home folder
     CString m_savePath;
     BOOL m_saveInPlayerFolder = FALSE;
+    CString m_saveHome;
+    bool m_locationDecided = false;
+    // The save under way: between its question and its end, writing, done; the file its words
+    // were kept aside in while another copy held the lock.
+    BOOL m_saveRunning = FALSE;
+    BOOL m_saveWriting = FALSE;
+    BOOL m_wordsSaved = FALSE;
+    CString m_keptAside;
 };

@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "platform/afxlivewait.h"
 #include "platform/afxmodule.h"
 #include "platform/afxres.h"
 #include "platform/help_channel.h"
@@ -333,22 +334,40 @@ BOOL Release() {
 BOOL AfxCallHelpViewer(const CString& helpFilePath, UINT command, DWORD /*data*/,
                        const HelpOwnerPlace* owner) {
     // The wait runs the event loop; a request from inside it must not pull the link from under
-    // the one that waits.
+    // the one that waits. A release (the session's end closing the window meanwhile) is done
+    // once the wait is over.
     static bool busy = false;
-    if (busy)
-        return FALSE;
-    struct Busy {
-        Busy() { busy = true; }
-        ~Busy() { busy = false; }
-    } during;
-    switch (command) {
-    case HELP_CONTENTS:
-        return ShowContents(helpFilePath, owner);
-    case HELP_QUIT:
-        return Release();
-    default:
-        return FALSE;
+    static bool releaseAfter = false;
+    if (busy) {
+        if (command != HELP_QUIT)
+            return FALSE;
+        releaseAfter = true;
+        return TRUE;
     }
+    BOOL result = FALSE;
+    {
+        struct Busy {
+            Busy() { busy = true; }
+            ~Busy() { busy = false; }
+        } during;
+        // A signal's or the close box's request to end the program comes after the wait.
+        const AfxLiveWait live;
+        switch (command) {
+        case HELP_CONTENTS:
+            result = ShowContents(helpFilePath, owner);
+            break;
+        case HELP_QUIT:
+            result = Release();
+            break;
+        default:
+            break;
+        }
+        if (releaseAfter) {
+            releaseAfter = false;
+            Release();
+        }
+    }
+    return result;
 }
 
 void AfxSetHelpViewerForTesting(const CString& viewerPath, const CString& socketPath,

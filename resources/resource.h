@@ -23,7 +23,7 @@ constexpr int IDC_KEY1 = 201; // keys 201..210
 constexpr int IDC_LETTER1 = 220; // letter labels 220..229
 constexpr int KEY_COUNT = 10;
 
-// Strings. The dictionary file's own (100 to 104, 111, 112, 114, 116 to 125) are declared with
+// Strings. The dictionary file's own (100 to 104, 111, 112, 114, 116 to 146) are declared with
 // it, below the resources.
 constexpr unsigned IDS_OUT_OF_MEMORY = 105;
 constexpr unsigned IDS_INVALID_WORD = 106;

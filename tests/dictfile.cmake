@@ -2,7 +2,24 @@
 zintok_test(test_dictfile
     SOURCES dictfile_fixture.cpp test_dictfile_read.cpp test_dictfile_save.cpp test_dictfile_failure.cpp
             test_dictfile_merge.cpp test_dictfile_crash.cpp test_dictionary_location.cpp
+            test_dictfile_copies.cpp test_dictfile_told.cpp
     LIBS zintok_dictionary zintok_resources GTest::gtest_main)
+
+# Copies of the game reduced to their dictionary, saving as separate processes; and a disk that
+# misbehaves (no locks, slow or failing syncs, a stop in the middle of a save), preloaded into them.
+add_executable(zintok_dictfile_saver dictfile_saver.cpp)
+target_link_libraries(zintok_dictfile_saver PRIVATE zintok_dictionary zintok_resources)
+set_target_properties(zintok_dictfile_saver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+add_library(zintok_fs_faults SHARED support/fs_faults.cpp)
+# Preloaded into sanitized and plain programs alike, so it carries no sanitizer of its own.
+target_compile_options(zintok_fs_faults PRIVATE -fno-sanitize=all)
+target_link_options(zintok_fs_faults PRIVATE -fno-sanitize=all)
+target_link_libraries(zintok_fs_faults PRIVATE ${CMAKE_DL_LIBS})
+set_target_properties(zintok_fs_faults PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_compile_definitions(test_dictfile PRIVATE
+    ZINTOK_DICTFILE_SAVER="$<TARGET_FILE:zintok_dictfile_saver>"
+    ZINTOK_FS_FAULTS="$<TARGET_FILE:zintok_fs_faults>")
+add_dependencies(test_dictfile zintok_dictfile_saver zintok_fs_faults)
 
 # libFuzzer needs clang; the reader and the store are plain C++, so they build without the rest.
 # Left out of the sanitizer build, which would only repeat it: it carries the same sanitizers.

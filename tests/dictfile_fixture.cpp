@@ -1,7 +1,10 @@
 // Shared ground for the dictionary file tests: a temporary executable folder, strings, boxes.
 #include "tests/dictfile_fixture.h"
 
+#include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -117,6 +120,32 @@ std::vector<std::string> GenerateWords(size_t count, uint32_t seed) {
             word += letters[next(24)];
     }
     return words;
+}
+
+namespace {
+bool SetImmutable(const std::string& path, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return done;
+}
+} // namespace
+
+bool ForbidWriting(const std::string& folder) {
+    if (geteuid() == 0)
+        return SetImmutable(folder, true);
+    return chmod(folder.c_str(), 0555) == 0;
+}
+
+void AllowWriting(const std::string& folder) {
+    if (geteuid() == 0)
+        SetImmutable(folder, false);
+    chmod(folder.c_str(), 0700);
 }
 
 int RunUnprivileged(const std::function<bool()>& check) {

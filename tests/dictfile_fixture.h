@@ -23,6 +23,8 @@ protected:
     std::string DictPath() const { return m_dir + "qorvex.dat"; }
     std::string TempPath() const { return m_dir + "qorvex.tmp"; }
     std::string BackupPath() const { return m_dir + "qorvex.bak"; }
+    // The test's folder as the player writes it, without the trailing separator.
+    std::string Folder() const { return m_dir.substr(0, m_dir.size() - 1); }
 
     std::vector<RecordedBox> m_boxes;
     int m_answer = IDYES; // to the save question
@@ -47,5 +49,10 @@ CWordDictionary MakeStore(const std::vector<std::string>& words);
 // test run as root would write anywhere): 0 when it held, 1 when not, 2 when the child could not
 // give up root.
 int RunUnprivileged(const std::function<bool()>& check);
+// Makes the folder one this process may not write into, as a shared installation's folder is:
+// immutable for root, whose rights pass over permission bits, else read-only (0555). False when
+// neither can be done here. AllowWriting undoes it.
+bool ForbidWriting(const std::string& folder);
+void AllowWriting(const std::string& folder);
 // Deterministic valid words, 6 to 10 letters, from a seed.
 std::vector<std::string> GenerateWords(size_t count, uint32_t seed);

@@ -1,4 +1,5 @@
-// A save killed at any moment leaves the complete old or the complete new dictionary file.
+// A save killed at any moment leaves the complete old or the complete new dictionary file, and
+// no part of a file under any name.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -19,11 +21,23 @@ using DictionarySaveCrash = DictionaryFileTest;
 // kill to get there: the test counts outcomes, not kills per second, so a slow disk only takes longer.
 constexpr int WANTED_EACH = 15;
 constexpr int MAX_KILLS = 3000;
+
+// The files a save writes on its way: named only once complete ("qorvex.tmp.*").
+std::vector<std::string> SaveFilesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("qorvex.tmp", 0) == 0)
+            found.push_back(entry.path().string());
+    }
+    return found;
+}
 } // namespace
 
 // One save of the new list over the old one per child, killed after a random delay that spans the
-// whole save. What is on disk then tells when the kill came: before the rename (old file, the
-// temporary file cut or complete) or after it (new file).
+// whole save. What is on disk then tells when the kill came: before the new file had its name
+// (old file; it is written without one), between its name and the rename (old file, and the new
+// one complete beside it, which the next save takes in), or after the rename (new file).
 TEST_F(DictionarySaveCrash, KilledSaveLeavesOldOrNewFile) {
     const CWordDictionary older = MakeStore(GenerateWords(32767, 11));
     const CWordDictionary newer = MakeStore(GenerateWords(32767, 12));
@@ -45,13 +59,14 @@ TEST_F(DictionarySaveCrash, KilledSaveLeavesOldOrNewFile) {
     std::uniform_int_distribution<long long> delay(
         0, 3 * std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count() / 2);
 
-    int kills = 0, beforeWriting = 0, whileWriting = 0, beforeRename = 0, afterRename = 0;
+    int kills = 0, beforeName = 0, namedNotRenamed = 0, afterRename = 0;
     auto enough = [&] {
-        return whileWriting >= WANTED_EACH && afterRename >= WANTED_EACH;
+        return beforeName >= WANTED_EACH && afterRename >= WANTED_EACH;
     };
     for (; kills < MAX_KILLS && !enough(); ++kills) {
         WriteBytes(DictPath(), olderBytes);
-        (void)std::remove(TempPath().c_str());
+        for (const std::string& left : SaveFilesIn(m_dir))
+            (void)std::remove(left.c_str());
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
@@ -69,19 +84,19 @@ TEST_F(DictionarySaveCrash, KilledSaveLeavesOldOrNewFile) {
         const std::string now = ReadBytes(DictPath());
         ASSERT_TRUE(now == olderBytes || now == newerBytes)
             << "after kill " << kills << " the file holds " << now.size() << " bytes";
-        if (now == newerBytes) {
+        const std::vector<std::string> left = SaveFilesIn(m_dir);
+        for (const std::string& file : left)
+            ASSERT_EQ(ReadBytes(file), newerBytes) << "a part of a file is left as " << file;
+        if (now == newerBytes)
             ++afterRename;
-        } else if (!FileExists(TempPath())) {
-            ++beforeWriting;
-        } else if (ReadBytes(TempPath()) == newerBytes) {
-            ++beforeRename;
-        } else {
-            ++whileWriting;
-        }
+        else if (left.empty())
+            ++beforeName;
+        else
+            ++namedNotRenamed;
     }
-    std::printf("%d kills, save %.1f ms: before writing %d, while writing %d, written but not "
+    std::printf("%d kills, save %.1f ms: before the new file had its name %d, named but not "
                 "renamed %d, after the rename %d\n",
-                kills, std::chrono::duration<double, std::milli>(saveTime).count(), beforeWriting,
-                whileWriting, beforeRename, afterRename);
+                kills, std::chrono::duration<double, std::milli>(saveTime).count(), beforeName,
+                namedNotRenamed, afterRename);
     EXPECT_TRUE(enough()) << "the kills did not reach both sides of the rename often enough";
 }

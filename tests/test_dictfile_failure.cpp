@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -40,13 +41,30 @@ bool EndsWith(const std::string& text, const std::string& end) {
            text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The size of the file this process is writing in the folder: it has no name yet, so it is found
+// among the open files, or by its own name where the file system gives it one at once.
+long long SizeOfFileBeingWritten(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (error || target.rfind(folder, 0) != 0 ||
+            (target.find(" (deleted)") == std::string::npos &&
+             target.find("qorvex.tmp.") == std::string::npos))
+            continue;
+        struct stat info {};
+        if (stat(entry.path().c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            return info.st_size;
+    }
+    return -1;
+}
+
 int FailAsPlanned(FileStep step, const char* path) {
     if (g_plan.fired || step != g_plan.step || !EndsWith(path, g_plan.fileEnd) ||
         ++g_plan.calls < g_plan.onCall)
         return 0;
     g_plan.fired = true;
-    struct stat info {};
-    g_plan.tempSizeAtFailure = stat(g_tempPath.c_str(), &info) == 0 ? info.st_size : -1;
+    g_plan.tempSizeAtFailure =
+        SizeOfFileBeingWritten(g_tempPath.substr(0, g_tempPath.rfind('/') + 1));
     return g_plan.error;
 }
 
@@ -101,15 +119,15 @@ TEST_F(DictionarySaveFailure, EachFailingCallIsToldAndRetrySaves) {
         std::string cause;
         bool kept; // the complete temporary file stays
     } cases[] = {
-        {"create", FileStep::Create, "qorvex.tmp", 1, EACCES, "no permission to change " + m_dir,
+        {"create", FileStep::Create, "qorvex.tmp", 1, EACCES, "no permission to change " + Folder(),
          false},
         {"first write", FileStep::Write, "qorvex.tmp", 1, ENOSPC, "the disk is full", false},
         {"write part-way", FileStep::Write, "qorvex.tmp", 2500, EDQUOT, "the disk is full", false},
         {"flush", FileStep::Flush, "qorvex.tmp", 1, ENOSPC, "the disk is full", false},
         {"sync", FileStep::Sync, "qorvex.tmp", 1, EIO, "the disk reported an error", false},
         {"close", FileStep::Close, "qorvex.tmp", 1, EIO, "the disk reported an error", false},
-        {"close, other cause", FileStep::Close, "qorvex.tmp", 1, ESTALE, "stale file handle",
-         false},
+        {"close, other cause", FileStep::Close, "qorvex.tmp", 1, ESTALE,
+         "the network disk lost track of the file", false},
         {"rename", FileStep::Rename, "qorvex.dat", 1, EROFS, "the disk is read-only", true},
         {"rename, no permission", FileStep::Rename, "qorvex.dat", 1, EPERM,
          "no permission to change " + DictPath(), true},
@@ -184,9 +202,11 @@ TEST_F(DictionarySaveFailure, RealFailuresAreToldAndRetrySavesOnceTheyAreGone) {
         {"a full disk stops only the last flush", "KEYPAD\r\n",
          [&] { full = std::make_unique<FileSizeLimit>(10); }, [&] { full.reset(); },
          FailureText(DictPath(), "the file grew larger than allowed")},
-        {"a folder named qorvex.tmp", OldFile(),
-         [&] { ASSERT_EQ(mkdir(TempPath().c_str(), 0700), 0); }, [&] { rmdir(TempPath().c_str()); },
-         FailureText(DictPath(), TempPath() + " is a folder")},
+        // Not replaced by anyone, root included; the player makes it writable again.
+        {"a dictionary made read-only", OldFile(),
+         [&] { ASSERT_EQ(chmod(DictPath().c_str(), 0444), 0); },
+         [&] { chmod(DictPath().c_str(), 0644); },
+         FailureText(DictPath(), DictPath() + " is read-only")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.situation);
@@ -215,14 +235,18 @@ TEST_F(DictionarySaveFailure, RealFailuresAreToldAndRetrySavesOnceTheyAreGone) {
     }
 }
 
-TEST_F(DictionarySaveFailure, AFolderInTheDictionarysPlaceKeepsTheNewWordsInTheTemporaryFile) {
+TEST_F(DictionarySaveFailure, AFolderInTheDictionarysPlaceIsToldBeforeAnythingIsWritten) {
     CWordDictionary dictionary = MakeStore({"KEYPAD", "BUTTON"});
     ASSERT_EQ(mkdir(DictPath().c_str(), 0700), 0);
+    m_retries = 1;
+    m_onBox = [&](const MessageBoxRequest& request) {
+        if (request.flags == (MB_RETRYCANCEL | MB_ICONEXCLAMATION))
+            rmdir(DictPath().c_str());
+    };
     dictionary.Save();
     ASSERT_EQ(m_boxes.size(), 2u);
-    EXPECT_EQ(m_boxes[1].request.text,
-              FailureText(DictPath(), DictPath() + " is a folder", TempPath()));
-    EXPECT_EQ(ReadBytes(TempPath()), "KEYPAD\r\nBUTTON\r\n");
+    EXPECT_EQ(m_boxes[1].request.text, FailureText(DictPath(), DictPath() + " is a folder"));
+    EXPECT_EQ(ReadBytes(DictPath()), "KEYPAD\r\nBUTTON\r\n") << "saved at the retry";
     EXPECT_EQ(AfxGetWaitCursorCount(), 0);
 }
 
@@ -231,7 +255,7 @@ TEST_F(DictionarySaveFailure, AReadOnlyFolderIsToldWithoutTouchingTheFile) {
     WriteBytes(DictPath(), old);
     CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
     ASSERT_EQ(chmod(m_dir.c_str(), 0555), 0);
-    const std::string expected = FailureText(DictPath(), "no permission to change " + m_dir);
+    const std::string expected = FailureText(DictPath(), "no permission to change " + Folder());
     const int result = RunUnprivileged([&] {
         dictionary.Save();
         return m_boxes.size() == 2 && m_boxes[1].request.text == expected &&
@@ -251,7 +275,7 @@ TEST_F(DictionarySaveFailure, AFailedBackupStopsTheSaveBeforeAnythingIsReplaced)
         int error;
         std::string cause;
     } cases[] = {
-        {"create", FileStep::Create, EACCES, "no permission to change " + m_dir},
+        {"create", FileStep::Create, EACCES, "no permission to change " + Folder()},
         {"write", FileStep::Write, ENOSPC, "the disk is full"},
         {"sync", FileStep::Sync, EIO, "the disk reported an error"},
         {"close", FileStep::Close, EIO, "the disk reported an error"},
@@ -298,9 +322,14 @@ TEST_F(DictionarySaveFailure, AnImmutableFileOrAnAppendOnlyFolderIsToldAndRetrie
         const char* what;
         std::string protectedPath;
         int flag;
+        std::string cause;
+        bool kept; // written, then its rename was refused
     } cases[] = {
-        {"an immutable dictionary file", DictPath(), FS_IMMUTABLE_FL},
-        {"an append-only folder", m_dir, FS_APPEND_FL},
+        {"an immutable dictionary file", DictPath(), FS_IMMUTABLE_FL, DictPath() + " is read-only",
+         false},
+        // Names can be made there but not taken away: the new file keeps a name of its own.
+        {"an append-only folder", m_dir, FS_APPEND_FL, "no permission to change " + DictPath(),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -319,11 +348,24 @@ TEST_F(DictionarySaveFailure, AnImmutableFileOrAnAppendOnlyFolderIsToldAndRetrie
         dictionary.Save();
         SetInodeFlag(c.protectedPath, c.flag, false);
         ASSERT_EQ(m_boxes.size(), 2u);
-        // The new file was complete; only the rename was refused.
-        EXPECT_EQ(m_boxes[1].request.text,
-                  FailureText(DictPath(), "no permission to change " + DictPath(), TempPath()));
+        const std::string& text = m_boxes[1].request.text;
+        const std::string start = FailureText(DictPath(), c.cause);
+        if (c.kept) {
+            const std::string keptStart = start.substr(0, start.find("  Retry")) +
+                                          "  The new words are kept in " + TempPath() + ".";
+            EXPECT_EQ(text.substr(0, keptStart.size()), keptStart);
+            EXPECT_EQ(text.size(), start.size() +
+                                       std::string("  The new words are kept in .").size() +
+                                       TempPath().size() + 7)
+                << text;
+        } else {
+            EXPECT_EQ(text, start);
+        }
         EXPECT_TRUE(dictionaryWhole);
         EXPECT_EQ(ReadBytes(DictPath()), SavedForm(dictionary)) << "saved at the retry";
         EXPECT_FALSE(FileExists(TempPath()));
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
+            EXPECT_NE(entry.path().filename().string().rfind("qorvex.tmp", 0), 0u)
+                << "the kept words were taken in at the retry, and their file removed";
     }
 }

@@ -96,12 +96,12 @@ TEST_F(DictionarySave, WrittenFileReadsBackInStoreOrderBeyond32767Words) {
     EXPECT_EQ(StoreOrder(reread), StoreOrder(dictionary));
 }
 
-TEST_F(DictionarySave, KeepsThePermissionBitsAndReplacesAStaleTemporaryFile) {
+TEST_F(DictionarySave, KeepsThePermissionBitsAndIsNotLedAwayByALinkNamedLikeItsFile) {
     WriteBytes(DictPath(), KEYPAD_BUTTON_ABCDEF);
     ASSERT_EQ(chmod(DictPath().c_str(), 0640), 0);
-    // A leftover link must not lead the save into another file.
+    // A leftover link must not lead the save into another file, nor its words into the list.
     const std::string other = m_dir + "other";
-    WriteBytes(other, "untouched");
+    WriteBytes(other, "FOREIGN\r\n");
     ASSERT_EQ(symlink(other.c_str(), TempPath().c_str()), 0);
 
     CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
@@ -111,8 +111,9 @@ TEST_F(DictionarySave, KeepsThePermissionBitsAndReplacesAStaleTemporaryFile) {
     ASSERT_EQ(lstat(DictPath().c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadBytes(other), "untouched");
-    EXPECT_FALSE(FileExists(TempPath()));
+    EXPECT_EQ(ReadBytes(other), "FOREIGN\r\n");
+    ASSERT_EQ(lstat(TempPath().c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "not ours to remove";
 }
 
 TEST_F(DictionarySave, ALinkedDictionaryIsSavedThroughItsLink) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -123,28 +124,73 @@ TEST_F(DictionaryLocationTest, TheGamesFolderIsThePlayersWhenTheyMayRewriteTheDi
     }
 }
 
+// The README's promise holds for root too, whose rights would let it write any file: a dictionary
+// made read-only beside the game is left alone, and the words go to the player's own file.
+TEST_F(DictionaryLocationTest, AReadOnlyDictionaryIsReplacedByNoOneRootIncluded) {
+    WriteBytes(DictPath(), KEYPAD_BUTTON_ABCDEF);
+    ASSERT_EQ(chmod(DictPath().c_str(), 0444), 0);
+    CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
+    dictionary.Save();
+    EXPECT_EQ(ReadBytes(DictPath()), KEYPAD_BUTTON_ABCDEF);
+    EXPECT_EQ(ReadBytes(m_dir + "player-data/zintok/qorvex.dat"),
+              "ABCDEF\r\nBACDEF\r\nKEYPAD\r\nBUTTON\r\n");
+    EXPECT_EQ(m_boxes.size(), 1u) << "the question only";
+
+    // Made read-only after the game loaded it: the save is refused, and says why.
+    ASSERT_EQ(chmod(DictPath().c_str(), 0644), 0);
+    CWordDictionary late = LoadWithAddedWord("CABDEF");
+    ASSERT_EQ(chmod(DictPath().c_str(), 0444), 0);
+    late.Save();
+    ASSERT_EQ(m_boxes.size(), 3u);
+    EXPECT_EQ(m_boxes[2].request.text,
+              "Cannot save dictionary file " + DictPath() + ": " + DictPath() +
+                  " is read-only.  The file is unchanged.  Retry saves again; Cancel closes "
+                  "without saving.");
+    EXPECT_EQ(ReadBytes(DictPath()), KEYPAD_BUTTON_ABCDEF);
+}
+
 TEST_F(DictionaryLocationTest, TheFirstSaveMakesThePlayersFolderPrivate) {
     const std::string existing = m_dir + "home/";
     ASSERT_EQ(mkdir(existing.c_str(), 0755), 0);
     DictionaryLocation location;
     location.inPlayerFolder = true;
+    location.home = m_dir + "home";
     location.saveFolder = existing + ".local/share/zintok/";
-    ASSERT_TRUE(MakeSaveFolder(location));
+    std::string failedAt;
+    ASSERT_EQ(MakeSaveFolder(location, failedAt), 0);
     EXPECT_EQ(ModeOf(existing), 0755u); // what was there stays as it was
     for (const char* made : {".local", ".local/share", ".local/share/zintok"})
         EXPECT_EQ(ModeOf(existing + made), 0700u) << made;
-    EXPECT_TRUE(MakeSaveFolder(location)); // and it is found again
+    EXPECT_EQ(MakeSaveFolder(location, failedAt), 0); // and it is found again
 
-    // A file in the way, or no folder at all: nowhere to save.
+    // Where it cannot be made, the answer names the folder that is in the way.
     WriteBytes(existing + "file", "");
-    location.saveFolder = existing + "file/zintok/";
-    EXPECT_FALSE(MakeSaveFolder(location));
-    location.saveFolder.clear();
-    EXPECT_FALSE(MakeSaveFolder(location));
+    const struct {
+        const char* situation;
+        std::string home, saveFolder;
+        int error;
+        std::string failedAt;
+    } cases[] = {
+        {"a file in the way", "", existing + "file/zintok/", ENOTDIR, existing + "file"},
+        {"a home that does not exist", m_dir + "gone", m_dir + "gone/.local/share/zintok/", ENOENT,
+         m_dir + "gone"},
+        {"a home that is a file", existing + "file", existing + "file/.local/share/zintok/",
+         ENOTDIR, existing + "file"},
+        {"no place at all", "", "", ENOENT, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.situation);
+        location.home = c.home;
+        location.saveFolder = c.saveFolder;
+        EXPECT_EQ(MakeSaveFolder(location, failedAt), c.error);
+        EXPECT_EQ(failedAt, c.failedAt);
+    }
+    EXPECT_FALSE(FileExists(m_dir + "gone")) << "a missing home is never made, not even by root";
+
     // The game's own folder is never made, only used.
     location = DictionaryLocation{};
     location.saveFolder = m_dir + "absent/";
-    EXPECT_FALSE(MakeSaveFolder(location));
+    EXPECT_EQ(MakeSaveFolder(location, failedAt), ENOENT);
     EXPECT_FALSE(FileExists(m_dir + "absent"));
 }
 

@@ -107,8 +107,9 @@ void CKeypadDlg::OnEnter() {
         CString question;
         FormatString(question, LoadString(IDS_NOT_IN_DICT).c_str(), guess.c_str());
         if (MessageBox(question, LoadString(IDS_APP_TITLE), MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            MessageBox(LoadString(IDS_SOLVED), LoadString(IDS_APP_TITLE), MB_OK);
+            // In the store before the solved box: a logout while the box is open saves it.
             m_dictionary.AddWord(guess);
+            MessageBox(LoadString(IDS_SOLVED), LoadString(IDS_APP_TITLE), MB_OK);
             ++m_gamesPlayed;
             ++m_gamesWon;
             RefreshScoreboard();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the built game from outside, as a player does, under a virtual X server with xdotool.
 # Usage: play.sh SCENARIO GAME SEND-CLOSE PYTHON; scenarios: win, new-word, arguments-close,
-# sigterm, save-fails, linked, fifo.
+# sigterm, sigint, unanswered-box, unanswered-question, save-fails, linked, fifo.
 # Every step waits for what the player would see (a window, a box, the game taking input).
 set -uo pipefail
 
@@ -49,7 +49,8 @@ printf 'KEYPAD\r\n' >"$work/qorvex.dat"
 cp "$work/qorvex.dat" "$work/original.dat"
 
 launch_game() {
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$work/zintok" "$@" &
+    # As from a terminal: Ctrl+C and a hang-up are heard (a script's "&" would ignore them).
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 env --default-signal=INT,HUP "$work/zintok" "$@" &
     pid=$!
     main=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zintok$' | head -n 1)
     [ -n "$main" ] || fail "the main window did not appear"
@@ -154,19 +155,59 @@ sigterm)
     printf 'JEWPAD\r\nKEYPAD\r\n' >"$work/expected.dat"
     cmp "$work/qorvex.dat" "$work/expected.dat" || fail "the words were not saved"
     ;;
-save-fails)
-    # A folder where the temporary file must go: the failure is told, the player clears the way
-    # and retries.
+sigint)
+    # Ctrl+C in the terminal that started the game: the same question as SIGTERM, not a sudden end.
     start_game
     add_jewpad
-    mkdir "$work/qorvex.tmp"
+    kill -INT "$pid"
+    answer_box Zintok Return # save them? Yes
+    wait_exit
+    printf 'JEWPAD\r\nKEYPAD\r\n' >"$work/expected.dat"
+    cmp "$work/qorvex.dat" "$work/expected.dat" || fail "the words were not saved"
+    ;;
+unanswered-box | unanswered-question)
+    # A shutdown while the About box is open, or while the save question waits, and nobody there
+    # to answer: the words are saved unasked soon after the signal, and the game ends, before a
+    # shutdown's SIGKILL (90 s after its SIGTERM) can come.
+    start_game
+    add_jewpad
+    if [ "$scenario" = unanswered-box ]; then
+        xdotool key alt+a
+        about_open() { xdotool search --onlyvisible --name '^About Zintok$' >/dev/null; }
+        wait_until about_open || fail "the About box did not open"
+    fi
+    kill -TERM "$pid"
+    [ "$scenario" = unanswered-box ] || wait_until one_box || fail "no save question"
+    ended() { ! kill -0 "$pid" 2>/dev/null; }
+    # The shutdown's patience, shortened: it would kill the game after 90 s.
+    for _ in $(seq 300); do
+        ended && break
+        sleep 0.1
+    done
+    if ! ended; then
+        kill -KILL "$pid"
+        wait "$pid" 2>/dev/null
+        pid=""
+        cmp -s "$work/qorvex.dat" "$work/original.dat" && fail "killed after 30 s, the word lost"
+        fail "the game did not end"
+    fi
+    wait_exit
+    printf 'JEWPAD\r\nKEYPAD\r\n' >"$work/expected.dat"
+    cmp "$work/qorvex.dat" "$work/expected.dat" || fail "the words were not saved"
+    ;;
+save-fails)
+    # A dictionary made read-only while the game runs: the failure is told, the player makes it
+    # writable again and retries.
+    start_game
+    add_jewpad
+    chmod 444 "$work/qorvex.dat"
     exit_game
     answer_box Zintok Return # save them? Yes
     wait_until one_box || fail "no failure was told"
     box=$(boxes)
     [ "$(xdotool getwindowname "$box")" = "Zintok - Error" ] || fail "box \"$(xdotool getwindowname "$box")\" instead of the failure"
     cmp -s "$work/qorvex.dat" "$work/original.dat" || fail "the dictionary changed at the failure"
-    rmdir "$work/qorvex.tmp"
+    chmod 644 "$work/qorvex.dat"
     wait_until focused "$box" || fail "the failure box never took the keyboard"
     xdotool key Return # Retry
     wait_exit

@@ -1,0 +1,51 @@
+"""Whether a running game's window is alive: its clock goes on while it waits.
+
+`alive.py PID` reads the game's time labels through AT-SPI, twice, a second and a half apart, and
+exits 0 when the time of day moved on, 1 when it did not or the game did not answer in time (a
+window frozen in a wait answers nobody).
+"""
+
+import os
+import re
+import signal
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import atspi  # noqa: E402
+
+TIME = re.compile(r"^\d\d:\d\d:\d\d$")
+
+
+def times(main):
+    found = []
+
+    def walk(acc):
+        for c in atspi.children(acc):
+            if c is None:
+                continue
+            if atspi.role(c) == "label" and TIME.match(c.name or ""):
+                found.append(c.name)
+            walk(c)
+
+    walk(main)
+    return found
+
+
+def main():
+    pid = int(sys.argv[1])
+    # A frozen program never answers: give up on it rather than wait for the bus's own timeout.
+    signal.signal(signal.SIGALRM, lambda *_: sys.exit(1))
+    signal.alarm(15)
+    app = atspi.wait_for(lambda: atspi.find_app(pid), 10)
+    win = app and atspi.wait_for(lambda: atspi.window(app, "Zintok"), 10)
+    if not win:
+        return 1
+    first = times(win)
+    time.sleep(1.5)
+    second = times(win)
+    return 0 if first and first != second else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
