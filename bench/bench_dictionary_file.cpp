@@ -14,10 +14,7 @@
 
 #include "dictionary/line_reader.h"
 #include "dictionary/word_dictionary.h"
-#include "platform/afxmodule.h"
-#include "platform/afxmsgbox.h"
-#include "platform/afxres.h"
-#include "platform/afxresource.h"
+#include "platform/testing.h"
 
 namespace {
 const char* FindString(UINT id) {

@@ -15,12 +15,7 @@
 #include "dictionary/save_lock.h"
 #include "dictionary/save_text.h"
 #include "dictionary/word_dictionary.h"
-#include "platform/afxcursor.h"
-#include "platform/afxlivewait.h"
-#include "platform/afxmsgbox.h"
-#include "platform/afxresource.h"
-#include "platform/afxwnd.h"
-#include "platform/shell_services.h"
+#include "platform/afxwin.h"
 
 namespace {
 constexpr int kLockWaitMs = 10000;

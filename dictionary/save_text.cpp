@@ -7,8 +7,7 @@
 
 #include "dictionary/dictionary_strings.h"
 #include "dictionary/file_steps.h"
-#include "platform/afxresource.h"
-#include "platform/shell_services.h"
+#include "platform/afxwin.h"
 
 namespace {
 // A folder is named as the player writes it: "/home/ann/data", not "/home/ann/data/".

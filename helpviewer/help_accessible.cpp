@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "helpviewer/help_browser.h"
-#include "platform/accessible_events.h"
+#include "desktop/accessible_events.h"
 
 namespace {
 
@@ -330,7 +330,7 @@ QAccessibleInterface* HelpFactory(const QString&, QObject* object) {
 void InstallHelpAccessibility() {
     static const bool installed = [] {
         QAccessible::installFactory(&HelpFactory);
-        AfxInstallAccessibleTextEvents();
+        desktop::InstallAccessibleTextEvents();
         return true;
     }();
     (void)installed;

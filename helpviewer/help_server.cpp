@@ -6,9 +6,9 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include "helpchannel/request.h"
+#include "helpchannel/socket_place.h"
 #include "helpviewer/help_log.h"
-#include "helpviewer/show_request.h"
-#include "platform/help_channel.h"
 
 namespace {
 
@@ -18,6 +18,20 @@ constexpr int kMaxReasonChars = 200;
 constexpr int kSilentMs = 3000;
 // Answers a client has not read yet, beyond what the system holds for it: a few hundred answers.
 constexpr qint64 kMaxUnreadBytes = 64 * 1024;
+
+QRect ToQRect(const help_channel::Rect& r) {
+    return QRect(r.left, r.top, r.width, r.height);
+}
+
+// Where the asking window lies, in the viewer's terms; nothing when the request did not say.
+std::optional<OwnerPlace> ToOwnerPlace(const help_channel::ShowArgument& show) {
+    if (!show.hasOwner) {
+        return std::nullopt;
+    }
+    const help_channel::OwnerPlace& o = show.owner;
+    return OwnerPlace{ToQRect(o.frame), o.keep.width > 0 ? ToQRect(o.keep) : QRect(),
+                      QByteArray::fromStdString(o.parent)};
+}
 
 // A request as it may be printed: its start, with control bytes shown as escapes.
 QString Printable(const QByteArray& line) {
@@ -245,10 +259,14 @@ QByteArray HelpServer::Answer(Client& client, const QByteArray& rawLine) {
     const QByteArray argument = space < 0 ? QByteArray() : line.mid(space + 1);
 
     if (verb == "SHOW" || verb == "OPEN") {
-        ShowRequest show;
+        help_channel::ShowArgument show;
+        std::string parseError;
+        if (!help_channel::ParseShowArgument(argument.toStdString(), show, parseError)) {
+            return Refuse(QString::fromStdString(parseError), rawLine);
+        }
         QString error;
-        if (!ParseShowArgument(argument, show, error) ||
-            !m_display.ShowContents(QFile::decodeName(show.path), show.owner, error)) {
+        if (!m_display.ShowContents(QFile::decodeName(show.path.c_str()), ToOwnerPlace(show),
+                                    error)) {
             return Refuse(error, rawLine);
         }
         client.holds = true;

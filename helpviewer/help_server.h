@@ -14,17 +14,11 @@
 class QLocalSocket;
 class QTimer;
 
-// Requests, one line each, every one answered by one line "OK ..." or "ERR <reason>":
-//   SHOW <absolute path>   show the help file's contents; the connection now holds the viewer
-//                          (optional fields before the path tell where the asker's window is,
-//                          see show_request.h)
-//   OPEN <absolute path>   the same, and the window holds the viewer until the user closes it
-//   RELEASE                the connection no longer holds the viewer
-//   STATUS                 "OK pid=<pid> holders=<n> shown=<0|1> file=<path>"
-// A connection that closes counts as released. When the last holder lets go, the unheld handler
-// runs (the viewer then quits). A connection that holds nothing and says nothing for a few
-// seconds is closed, and makes room at once for a newcomer when every place is taken; one that
-// does not read its answers is cut off once they pile up. Neither can keep a program from help.
+// Answers the requests of helpchannel/request.h and counts the programs that hold the viewer. When
+// the last holder lets go, the unheld handler runs (the viewer then quits). A connection that
+// holds nothing and says nothing for a few seconds is closed, and makes room at once for a
+// newcomer when every place is taken; one that does not read its answers is cut off once they
+// pile up. Neither can keep a program from help.
 class HelpServer {
 public:
     explicit HelpServer(HelpDisplay& display);

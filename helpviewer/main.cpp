@@ -14,8 +14,9 @@
 #include "helpviewer/help_log.h"
 #include "helpviewer/help_server.h"
 #include "helpviewer/help_window.h"
-#include "platform/help_channel.h"
-#include "platform/toolkit_start.h"
+#include "desktop/toolkit_start.h"
+#include "helpchannel/request.h"
+#include "helpchannel/socket_place.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ int HandOver(QLocalSocket& viewer, const QString& file) {
 
 int main(int argc, char* argv[]) {
     // The game that starts the viewer passes its choice on in the environment.
-    AfxChooseToolkit("Zintok Help");
+    desktop::ChooseToolkit("Zintok Help");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zintok-help"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/desktop_window_p.h"
+#include "desktop/desktop_window.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ WindowPlace::WindowPlace(QWidget& window, const QSize& wanted, const QSize& read
     : QObject(&window), m_window(window), m_wanted(wanted), m_readable(readable) {}
 
 void WindowPlace::Ask(const OwnerPlace& owner) {
-    if (AfxOnWayland()) {
+    if (desktop::OnWayland()) {
         // Positions mean nothing here: a size that suits the screen, and the tie once shown.
         m_parent = owner.parent;
         QScreen* screen = m_window.screen();
@@ -63,8 +63,8 @@ void WindowPlace::Ask(const OwnerPlace& owner) {
 
 void WindowPlace::Shown() {
     Watch();
-    if (AfxOnWayland() && !m_parent.isEmpty())
-        AfxTieToExported(m_window.windowHandle(), m_parent);
+    if (desktop::OnWayland() && !m_parent.isEmpty())
+        desktop::TieToExported(m_window.windowHandle(), m_parent);
 }
 
 void WindowPlace::Watch() {
@@ -84,7 +84,7 @@ bool WindowPlace::PlacedByPlayer() {
         // manager's quirks; compared once the window manager is done with it.
         m_placedByPlayer = m_settled && !WindowManagerAtWork() && m_window.isVisible() &&
                            WhereShown().frame.topLeft() != m_settledFrame.topLeft();
-    } else if (!AfxOnWayland()) { // where only the compositor knows, only the size can tell
+    } else if (!desktop::OnWayland()) { // where only the compositor knows, only the size can tell
         m_placedByPlayer = m_window.pos() != m_requested;
     }
     return m_placedByPlayer;
@@ -174,7 +174,7 @@ void WindowPlace::Settle() {
 bool WindowPlace::OnX11() const {
     QRect frame;
     QPoint origin;
-    return AfxWindowOnScreen(m_window.windowHandle(), frame, origin);
+    return desktop::WindowOnScreen(m_window.windowHandle(), frame, origin);
 }
 
 WindowPlace::ShownPlace WindowPlace::WhereShown() const {
@@ -182,7 +182,7 @@ WindowPlace::ShownPlace WindowPlace::WhereShown() const {
     QPoint origin;
     QScreen* screen = m_window.screen();
     QWindow* handle = m_window.windowHandle();
-    if (screen == nullptr || !AfxWindowOnScreen(handle, device, origin))
+    if (screen == nullptr || !desktop::WindowOnScreen(handle, device, origin))
         return {m_window.frameGeometry(), handle != nullptr ? handle->frameMargins() : QMargins()};
     // A screen's device pixels start where its logical ones do and are its scale times finer.
     const QPoint at = screen->geometry().topLeft();

@@ -1,12 +1,16 @@
-// Every modal loop the program runs, innermost last; the fatal-error exit ends them all.
+// Every modal loop the program runs and the waits that keep the windows alive; the fatal-error
+// exit that ends them all.
 #include "platform/modal_loops_p.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QList>
 #include <QPointer>
+#include <QThread>
+#include <QTimer>
 
-#include "platform/afxres.h"
-#include "platform/shell_services.h"
+#include "platform/afxwin.h"
 
 namespace {
 struct ModalLoop {
@@ -17,9 +21,13 @@ QList<ModalLoop> g_modalLoops;
 bool g_fatalPending = false;
 } // namespace
 
-int AfxModalLoopDepth() { return static_cast<int>(g_modalLoops.size()); }
+int AfxModalLoopDepth() {
+    return static_cast<int>(g_modalLoops.size());
+}
 
-void AfxPushModalLoop(QDialog* loop, CWnd* window) { g_modalLoops.append({loop, window}); }
+void AfxPushModalLoop(QDialog* loop, CWnd* window) {
+    g_modalLoops.append({loop, window});
+}
 
 void AfxPopModalLoop(QDialog* loop) {
     for (qsizetype i = g_modalLoops.size() - 1; i >= 0; --i) {
@@ -46,7 +54,9 @@ void AfxBeginFatalUnwind() {
     }
 }
 
-bool AfxFatalPending() { return g_fatalPending; }
+bool AfxFatalPending() {
+    return g_fatalPending;
+}
 
 void AfxRethrowIfFatal() {
     if (!g_fatalPending)
@@ -56,4 +66,43 @@ void AfxRethrowIfFatal() {
     if (g_modalLoops.isEmpty())
         g_fatalPending = false;
     throw CReturnToStartup();
+}
+
+// ---- Waits that keep the windows alive ------------------------------------------------------
+
+namespace {
+int g_depth = 0;
+void (*g_overHandler)() = nullptr;
+
+bool ToolkitRunsHere() {
+    return QCoreApplication::instance() != nullptr &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+} // namespace
+
+AfxLiveWait::AfxLiveWait() {
+    ++g_depth;
+}
+
+AfxLiveWait::~AfxLiveWait() {
+    if (--g_depth == 0 && g_overHandler != nullptr)
+        g_overHandler();
+}
+
+void AfxLiveWait::Pause(int milliseconds) {
+    if (!ToolkitRunsHere()) {
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+int AfxLiveWaitDepth() {
+    return g_depth;
+}
+
+void AfxSetLiveWaitOverHandler(void (*handler)()) {
+    g_overHandler = handler;
 }

@@ -1,4 +1,5 @@
-// Every modal loop the program runs, innermost last; the fatal-error exit ends them all.
+// Inside the platform: every modal loop the program runs, innermost last, and the waits that keep
+// the windows alive; the fatal-error exit ends them all.
 #pragma once
 
 class CWnd;
@@ -18,3 +19,8 @@ bool AfxFatalPending();
 // After a modal loop has returned: hands the fatal-error exit on to the next one out, and from
 // the outermost to the start-up routine.
 void AfxRethrowIfFatal();
+
+// How many waits (AfxLiveWait) are under way.
+int AfxLiveWaitDepth();
+// Called when the last wait under way is over.
+void AfxSetLiveWaitOverHandler(void (*handler)());

@@ -2,7 +2,6 @@
 #include "resources/dialog_templates.h"
 
 #include "platform/afxres.h"
-#include "platform/afxresource.h"
 #include "resources/resource.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The 36 key-face bitmaps "IDB_0U" .. "IDB_8X", drawn on request.
 #pragma once
 
-#include "platform/afxresource.h"
+#include "platform/afxres.h"
 
 constexpr int KEY_FACE_WIDTH = 49;
 constexpr int KEY_FACE_HEIGHT = 46;

@@ -1,7 +1,7 @@
 // The program icon "ICON": a desk telephone, 32 x 32 pixels.
 #pragma once
 
-#include "platform/afxresource.h"
+#include "platform/afxres.h"
 
 constexpr int PROGRAM_ICON_SIZE = 32;
 

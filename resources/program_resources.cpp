@@ -1,7 +1,7 @@
 // Hands the program's resources to the platform: strings, templates, key faces and the icon.
 #include "resources/program_resources.h"
 
-#include "platform/afxresource.h"
+#include "platform/afxres.h"
 #include "resources/dialog_templates.h"
 #include "resources/image_words.h"
 #include "resources/key_faces.h"

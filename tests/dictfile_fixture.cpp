@@ -15,9 +15,7 @@
 #include <sstream>
 
 #include "dictionary/dictionary_file.h"
-#include "platform/afxcursor.h"
-#include "platform/afxmodule.h"
-#include "platform/afxresource.h"
+#include "platform/testing.h"
 #include "resources/string_table.h"
 
 void DictionaryFileTest::SetUp() {

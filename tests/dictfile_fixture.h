@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dictionary/word_dictionary.h"
-#include "platform/afxmsgbox.h"
+#include "platform/testing.h"
 
 struct RecordedBox {
     MessageBoxRequest request;

@@ -12,10 +12,7 @@
 #include <vector>
 
 #include "dictionary/word_dictionary.h"
-#include "platform/afxmodule.h"
-#include "platform/afxmsgbox.h"
-#include "platform/afxresource.h"
-#include "platform/shell_services.h"
+#include "platform/testing.h"
 #include "resources/string_table.h"
 
 int main(int argc, char** argv) {

@@ -6,8 +6,7 @@
 
 #include <QCoreApplication>
 
-#include "platform/afxhelp.h"
-#include "platform/afxres.h"
+#include "platform/testing.h"
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);

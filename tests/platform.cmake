@@ -3,7 +3,7 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 add_library(zintok_test_harness STATIC harness/qt_main.cpp harness/modal_script.cpp)
 target_link_libraries(zintok_test_harness PUBLIC zintok_platform Qt6::Test GTest::gtest)
 
-zintok_test(test_time SOURCES test_time.cpp LIBS zintok_system GTest::gtest_main)
+zintok_test(test_time SOURCES test_time.cpp LIBS zintok_platform GTest::gtest_main)
 zintok_test(test_platform SOURCES test_platform.cpp LIBS zintok_test_harness zintok_faces)
 
 # The start-up sequence run whole, more than once in one process; it makes its own toolkit.

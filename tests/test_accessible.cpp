@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/afxwin.h"
+#include "platform/testing.h"
 #include "resources/image_words.h"
 #include "resources/program_resources.h"
 #include "resources/resource.h"
@@ -40,11 +40,12 @@ TEST(ImageWordsTest, EveryFaceOfASetHasTheWordsOfItsKey) {
 
 class CKeysAndIcon : public CDialog {
 public:
-    explicit CKeysAndIcon(UINT id) : CDialog(id) {}
+    explicit CKeysAndIcon(UINT id) : CDialog(id), m_id(id) {}
+    const UINT m_id;
     CBitmapButton keys[KEY_COUNT];
     int clicks[KEY_COUNT] = {};
     BOOL OnInitDialog() override {
-        if (GetTemplateId() == IDD_KEYPAD)
+        if (m_id == IDD_KEYPAD)
             for (int k = 0; k < KEY_COUNT; ++k) {
                 keys[k].AutoLoad(static_cast<UINT>(IDC_KEY1 + k), this);
                 keys[k].LoadBitmaps("IDB_0U", "IDB_0D", "IDB_0F", "IDB_0X");

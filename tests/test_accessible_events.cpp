@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/afxwin.h"
+#include "platform/testing.h"
 #include "resources/program_resources.h"
 #include "resources/resource.h"
 #include "tests/harness/modal_script.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/keypad_app.h"
-#include "platform/shell_services.h"
+#include "platform/testing.h"
 #include "resources/program_resources.h"
 #include "window/keypad_dlg.h"
 #include "tests/harness/modal_script.h"

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "dictionary/dictionary_file.h"
-#include "platform/afxcursor.h"
+#include "platform/testing.h"
 #include "tests/dictfile_fixture.h"
 
 namespace {

@@ -15,8 +15,7 @@
 
 #include "dictionary/dictionary_file.h"
 #include "dictionary/line_reader.h"
-#include "platform/afxcursor.h"
-#include "platform/shell_services.h"
+#include "platform/testing.h"
 #include "tests/dictfile_fixture.h"
 
 namespace {

@@ -6,8 +6,7 @@
 #include <unistd.h>
 
 #include "dictionary/dictionary_file.h"
-#include "platform/afxcursor.h"
-#include "platform/shell_services.h"
+#include "platform/testing.h"
 #include "tests/dictfile_fixture.h"
 
 namespace {

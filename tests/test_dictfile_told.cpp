@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "dictionary/dictionary_file.h"
-#include "platform/afxmodule.h"
+#include "platform/testing.h"
 #include "tests/dictfile_fixture.h"
 
 namespace {

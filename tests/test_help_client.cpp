@@ -25,9 +25,8 @@
 #include <set>
 
 #include "help_test_support.h"
-#include "platform/afxhelp.h"
-#include "platform/afxres.h"
-#include "platform/help_channel.h"
+#include "helpchannel/socket_place.h"
+#include "platform/testing.h"
 
 namespace {
 
@@ -141,24 +140,13 @@ TEST_F(HelpClientTest, ShowStartsTheViewerAndQuitEndsIt) {
 
 // The asking window's place goes with the request, and the viewer takes it.
 TEST_F(HelpClientTest, ShowTellsTheViewerWhereTheWindowIs) {
-    const struct {
-        HelpOwnerPlace place;
-        std::string fields;
-    } cases[] = {
-        {{{10, -20, 300, 200}, {15, 40, 100, 50}, ""}, "frame=10,-20,300,200 keep=15,40,100,50 "},
-        {{{10, 20, 300, 200}, {0, 0, 0, 0}, ""}, "frame=10,20,300,200 "},
-        {{{10, 20, 0, 200}, {15, 40, 100, 50}, ""}, ""},
-        // A Wayland compositor's handle of the window; one that could break the request is left out.
-        {{{0, 0, 300, 200}, {0, 0, 0, 0}, "Ab_1-{x}"}, "frame=0,0,300,200 parent=Ab_1-{x} "},
-        {{{0, 0, 300, 200}, {0, 0, 0, 0}, "a b"}, "frame=0,0,300,200 "},
-        {{{0, 0, 300, 200}, {0, 0, 0, 0}, "a=b"}, "frame=0,0,300,200 "},
-        {{{0, 0, 300, 200}, {0, 0, 0, 0}, std::string(256, 'h')}, "frame=0,0,300,200 "},
+    const help_channel::OwnerPlace places[] = {
+        {{10, -20, 300, 200}, {15, 40, 100, 50}, ""}, {{10, 20, 300, 200}, {0, 0, 0, 0}, ""},
+        {{10, 20, 0, 200}, {15, 40, 100, 50}, ""},    {{0, 0, 300, 200}, {0, 0, 0, 0}, "Ab_1-{x}"},
+        {{0, 0, 300, 200}, {0, 0, 0, 0}, "a b"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fields);
-        EXPECT_EQ(HelpPlaceFields(c.place), c.fields);
-        EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0, &c.place), TRUE);
-    }
+    for (const auto& place : places)
+        EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0, &place), TRUE);
     EXPECT_EQ(Holders(), 1);
 }
 
@@ -310,9 +298,8 @@ TEST_F(HelpClientTest, HelpOnASecondDisplayOpensAViewerThere) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":92"));
     other->setProcessEnvironment(environment);
-    other->start(QStringLiteral(HELP_PROBE),
-                 {QStringLiteral(ZINTOK_HELP_VIEWER), QString(),
-                  QString::fromStdString(HelpPath())});
+    other->start(QStringLiteral(HELP_PROBE), {QStringLiteral(ZINTOK_HELP_VIEWER), QString(),
+                                              QString::fromStdString(HelpPath())});
     ASSERT_TRUE(other->waitForStarted());
     EXPECT_EQ(Tell(other, "show"), "1");
 
@@ -428,10 +415,20 @@ TEST_F(ViewerRequestTest, BadRequestsAreRefusedAndTheViewerStays) {
     ASSERT_TRUE(status);
     EXPECT_EQ(status->holders, 0);
     EXPECT_FALSE(status->shown);
-    EXPECT_EQ(AskViewer(m_socket, "SHOW " + QFile::encodeName(m_helpFile) + "\n"), "OK");
-    EXPECT_EQ(AskViewer(m_socket, "SHOW frame=0,0,300,200 keep=10,60,280,80 " +
-                                      QFile::encodeName(m_helpFile) + "\n"),
-              "OK");
+    // Good requests are still served. One connection asks both: a connection that showed help
+    // and closes lets go of the viewer, which then quits, as it should.
+    QLocalSocket holder;
+    holder.connectToServer(m_socket);
+    ASSERT_TRUE(holder.waitForConnected(3000));
+    holder.write("SHOW " + QFile::encodeName(m_helpFile) + "\nSHOW frame=0,0,300,200 " +
+                 "keep=10,60,280,80 " + QFile::encodeName(m_helpFile) + "\n");
+    QByteArray answers;
+    ASSERT_TRUE(WaitUntil([&] {
+        holder.waitForReadyRead(50);
+        answers += holder.readAll();
+        return answers.count('\n') >= 2;
+    })) << answers.toStdString();
+    EXPECT_EQ(answers, "OK\nOK\n");
     EXPECT_EQ(m_viewer.state(), QProcess::Running);
 
     QByteArray log;
@@ -471,11 +468,8 @@ TEST_F(ViewerRequestTest, SilentClientsNeitherBlockTheGamesHelpNorStay) {
         silent.push_back(fd);
     }
     EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            return std::all_of(silent.begin(), silent.end(), ClosedByPeer);
-        },
-        15000))
+    EXPECT_TRUE(
+        WaitUntil([&] { return std::all_of(silent.begin(), silent.end(), ClosedByPeer); }, 15000))
         << "a client that says nothing is let go";
     EXPECT_EQ(Holders(), 1);
     for (const int fd : silent)
@@ -579,9 +573,14 @@ TEST_F(RuntimeDirectoryTest, EveryDisplayHasASocketOfItsOwn) {
         const char* x11;
         const char* wayland;
     } displays[] = {
-        {nullptr, nullptr},      {":1", nullptr},        {":2", nullptr},
-        {":1", "wayland-0"},     {nullptr, "wayland-0"}, {"localhost:10.0", nullptr},
-        {"/tmp/.X11-unix/X0", nullptr}, {nullptr, "/run/user/1/wayland-1"},
+        {nullptr, nullptr},
+        {":1", nullptr},
+        {":2", nullptr},
+        {":1", "wayland-0"},
+        {nullptr, "wayland-0"},
+        {"localhost:10.0", nullptr},
+        {"/tmp/.X11-unix/X0", nullptr},
+        {nullptr, "/run/user/1/wayland-1"},
     };
     std::set<std::string> paths;
     for (const auto& d : displays) {

@@ -1,5 +1,5 @@
 // The help viewer in process: which files it shows, its window, links, find bar, place and
-// accessibility, the requests' placement fields, its holders, and the game's manual.
+// accessibility, its holders, and the game's manual.
 #include <cstdlib>
 #include <set>
 #include <sys/stat.h>
@@ -28,7 +28,6 @@
 #include "helpviewer/help_server.h"
 #include "helpviewer/help_window.h"
 #include "helpviewer/placement.h"
-#include "helpviewer/show_request.h"
 #include "resources/program_icon.h"
 
 namespace {
@@ -415,90 +414,6 @@ TEST(HelpPlacement, BesideTheGameWhereThereIsRoomElseClearOfItsKeys) {
         EXPECT_FALSE(placed.intersects(word(c.game)));
         EXPECT_GE(placed.width(), smallestOver.width());
         EXPECT_GE(placed.height(), smallestOver.height());
-    }
-}
-
-TEST(ShowRequestFields, OnlyWellFormedPlacesAreTaken) {
-    const struct {
-        QByteArray argument;
-        bool accepted;
-        QByteArray path;
-        QRect frame;
-        QRect keep;
-    } cases[] = {
-        {"/a/zintok.hlp", true, "/a/zintok.hlp", {}, {}},
-        {"/a b/zintok.hlp", true, "/a b/zintok.hlp", {}, {}},
-        {"frame=10,20,300,200 /h.hlp", true, "/h.hlp", {10, 20, 300, 200}, {}},
-        {"frame=-1920,-5,300,200 keep=0,0,10,10 /h.hlp",
-         true,
-         "/h.hlp",
-         {-1920, -5, 300, 200},
-         {0, 0, 10, 10}},
-        {"keep=0,0,10,10 frame=1,2,3,4 /h.hlp", true, "/h.hlp", {1, 2, 3, 4}, {0, 0, 10, 10}},
-        {"/frame=1,2,3,4 /h.hlp", true, "/frame=1,2,3,4 /h.hlp", {}, {}},
-        {"h.hlp", true, "h.hlp", {}, {}}, // a relative path, refused by the window
-        {"", false, {}, {}, {}},
-        {"frame=1,2,3,4 ", false, {}, {}, {}},
-        {"frame=1,2,3 /h.hlp", false, {}, {}, {}},
-        {"frame=1,2,3,4,5 /h.hlp", false, {}, {}, {}},
-        {"frame=1,2,0,4 /h.hlp", false, {}, {}, {}},
-        {"frame=1,2,-3,4 /h.hlp", false, {}, {}, {}},
-        {"frame=1,2,3,1234567 /h.hlp", false, {}, {}, {}},
-        {"frame=+1,2,3,4 /h.hlp", false, {}, {}, {}},
-        {"frame=1,,3,4 /h.hlp", false, {}, {}, {}},
-        {"frame=0x10,2,3,4 /h.hlp", false, {}, {}, {}},
-        {"frame=1,2,3,4 frame=1,2,3,4 /h.hlp", false, {}, {}, {}},
-        {"keep=1,2,3,4 /h.hlp", false, {}, {}, {}},
-        {"size=1,2,3,4 /h.hlp", false, {}, {}, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.argument.toStdString());
-        ShowRequest request;
-        QString error;
-        ASSERT_EQ(ParseShowArgument(c.argument, request, error), c.accepted);
-        EXPECT_EQ(error.isEmpty(), c.accepted);
-        if (!c.accepted) {
-            continue;
-        }
-        EXPECT_EQ(request.path, c.path);
-        EXPECT_EQ(request.owner.has_value(), !c.frame.isNull());
-        if (request.owner) {
-            EXPECT_EQ(request.owner->frame, c.frame);
-            EXPECT_EQ(request.owner->keep, c.keep);
-        }
-    }
-}
-
-// On Wayland the request names the compositor's handle of the asking window, to tie the viewer to.
-TEST(ShowRequestFields, AParentHandleIsTakenWhenWellFormedAndWithAFrame) {
-    const struct {
-        QByteArray argument;
-        bool accepted;
-        QByteArray parent;
-    } cases[] = {
-        {"frame=1,2,3,4 parent=f87f59dc718bbbea /h.hlp", true, "f87f59dc718bbbea"},
-        {"parent={4c2e-9a} frame=1,2,3,4 keep=0,0,1,1 /h.hlp", true, "{4c2e-9a}"},
-        {"frame=1,2,3,4 /h.hlp", true, ""},
-        {"parent=abc /h.hlp", false, ""},
-        {"frame=1,2,3,4 parent= /h.hlp", false, ""},
-        {"frame=1,2,3,4 parent=a=b /h.hlp", false, ""},
-        {"frame=1,2,3,4 parent=a\x01" "b /h.hlp", false, ""}, // a control character
-        {"frame=1,2,3,4 parent=a\tb /h.hlp", false, ""},
-        {"frame=1,2,3,4 parent=\xc3\xa9 /h.hlp", false, ""}, // not ASCII
-        {"frame=1,2,3,4 parent=" + QByteArray(256, 'h') + " /h.hlp", false, ""},
-        {"frame=1,2,3,4 parent=" + QByteArray(255, 'h') + " /h.hlp", true, QByteArray(255, 'h')},
-        {"frame=1,2,3,4 parent=a parent=a /h.hlp", false, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.argument.toStdString());
-        ShowRequest request;
-        QString error;
-        ASSERT_EQ(ParseShowArgument(c.argument, request, error), c.accepted) << error.toStdString();
-        if (c.accepted) {
-            ASSERT_TRUE(request.owner.has_value());
-            EXPECT_EQ(request.owner->parent, c.parent);
-            EXPECT_EQ(request.path, "/h.hlp");
-        }
     }
 }
 

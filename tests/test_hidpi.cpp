@@ -19,7 +19,7 @@
 #include <set>
 #include <string>
 
-#include "platform/afxwin.h"
+#include "platform/testing.h"
 #include "resources/key_faces.h"
 #include "resources/program_icon.h"
 #include "resources/program_resources.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <new>
 
-#include "platform/afxwin.h"
+#include "platform/testing.h"
 
 namespace {
 constexpr UINT IDD_RUN = 900;
@@ -94,7 +94,7 @@ TEST_F(StartupTest, EveryToolkitTheProgramStartsTurnsF1IntoHelp) {
         SCOPED_TRACE(run);
         CRunApp app;
         app.script = [](CRunDlg& dlg) {
-            QTest::keyClick(reinterpret_cast<QWidget*>(dlg.m_hWnd), Qt::Key_F1);
+            QTest::keyClick(AfxWidgetOf(&dlg), Qt::Key_F1);
         };
         EXPECT_EQ(AfxWinMain(1, g_argv), 0);
         EXPECT_EQ(app.helps, 1);

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/afxtime.h"
+#include "platform/testing.h"
 
 namespace {
 // Seconds since 1970 for a local time on 12 December 2026.

@@ -5,13 +5,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/toolkit_start.h"
+#include "desktop/toolkit_start.h"
 
-using toolkit_start::NoDisplayReason;
-using toolkit_start::PlatformOrder;
-using toolkit_start::RoundScaleFactors;
-using toolkit_start::Session;
-using toolkit_start::X11SocketPresent;
+using desktop::toolkit_start::NoDisplayReason;
+using desktop::toolkit_start::PlatformOrder;
+using desktop::toolkit_start::RoundScaleFactors;
+using desktop::toolkit_start::Session;
+using desktop::toolkit_start::X11SocketPresent;
 
 TEST(ToolkitPlatform, XWaylandFirstOnAWaylandSessionNativeWhenNoXServerIsThere) {
     const struct {
@@ -57,14 +57,14 @@ TEST(ToolkitPlatform, AnXServerIsThereWhenItsSocketIsOrItIsRemote) {
 }
 
 TEST(ToolkitScale, TheXServersDpiIsReadAsTheToolkitRoundsIt) {
-    EXPECT_EQ(toolkit_start::ResourceScale(""), 1);
-    EXPECT_EQ(toolkit_start::ResourceScale("Xft.dpi:\t96\n"), 1);
-    EXPECT_EQ(toolkit_start::ResourceScale("Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n"), 2);
-    EXPECT_EQ(toolkit_start::ResourceScale("Xft.dpi: 144"), 2);
-    EXPECT_EQ(toolkit_start::ResourceScale("Xft.dpi:\t120\n"), 1);
-    EXPECT_EQ(toolkit_start::ResourceScale("Xft.dpi:\t288.0\n"), 3);
-    EXPECT_EQ(toolkit_start::ResourceScale("Xft.dpis:\t192\nXft.dpi:\tnone\n"), 1);
-    EXPECT_EQ(toolkit_start::ResourceScale("*dpi:\t192\n"), 1);
+    EXPECT_EQ(desktop::toolkit_start::ResourceScale(""), 1);
+    EXPECT_EQ(desktop::toolkit_start::ResourceScale("Xft.dpi:\t96\n"), 1);
+    EXPECT_EQ(desktop::toolkit_start::ResourceScale("Xft.antialias:\t1\nXft.dpi:\t192\nXft.hinting:\t1\n"), 2);
+    EXPECT_EQ(desktop::toolkit_start::ResourceScale("Xft.dpi: 144"), 2);
+    EXPECT_EQ(desktop::toolkit_start::ResourceScale("Xft.dpi:\t120\n"), 1);
+    EXPECT_EQ(desktop::toolkit_start::ResourceScale("Xft.dpi:\t288.0\n"), 3);
+    EXPECT_EQ(desktop::toolkit_start::ResourceScale("Xft.dpis:\t192\nXft.dpi:\tnone\n"), 1);
+    EXPECT_EQ(desktop::toolkit_start::ResourceScale("*dpi:\t192\n"), 1);
 }
 
 TEST(ToolkitScale, FactorsFromTheEnvironmentAreRoundedAsThePolicySays) {

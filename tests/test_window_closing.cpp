@@ -116,7 +116,7 @@ TEST_F(WindowTest, EveryWayOutWithoutNewWordsClosesAtOnceWithoutAQuestion) {
             }
             way.leave(window);
             EXPECT_TRUE(WaitFor(
-                [&] { return window.m_hWnd == nullptr || !WidgetOf(&window)->isVisible(); }, 2000));
+                [&] { return AfxWidgetOf(&window) == nullptr || !WidgetOf(&window)->isVisible(); }, 2000));
         });
         EXPECT_EQ(result, IDOK);
         EXPECT_TRUE(boxes->boxes.empty());

@@ -188,7 +188,7 @@ TEST_F(WindowTest, KeyNotificationWithNoKeyFocusedChangesNothing) {
         Press(dlg, IDC_GIVEUP); // ends the game
         Press(dlg, IDC_NEWGAME);
         ControlOf(dlg, IDC_GIVEUP)->setFocus(); // the focus off the keys
-        ASSERT_EQ(dynamic_cast<CBitmapButton*>(CWnd::GetFocus()), nullptr);
+        ASSERT_EQ(QApplication::focusWidget(), ControlOf(dlg, IDC_GIVEUP));
         const std::vector<std::string> before = Snapshot(dlg);
         for (int k = 0; k < KEY_COUNT; ++k) {
             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(IDC_KEY1 + k), BN_CLICKED));

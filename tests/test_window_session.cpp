@@ -9,8 +9,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "platform/afxsession.h"
-#include "platform/shell_services.h"
+#include "platform/testing.h"
 #include "tests/window_fixture.h"
 
 namespace {
@@ -33,7 +32,7 @@ void AddBacdef(CKeypadDlg& dlg) {
 }
 
 bool Closed(const CKeypadDlg& window) {
-    return window.m_hWnd == nullptr || !WidgetOf(&window)->isVisible();
+    return AfxWidgetOf(&window) == nullptr || !WidgetOf(&window)->isVisible();
 }
 } // namespace
 

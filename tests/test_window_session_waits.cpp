@@ -13,8 +13,7 @@
 #include <unistd.h>
 
 #include "dictionary/file_faults.h"
-#include "platform/afxhelp.h"
-#include "platform/afxsession.h"
+#include "platform/testing.h"
 #include "tests/window_fixture.h"
 
 extern char** environ;
@@ -32,7 +31,7 @@ void AddBacdef(CKeypadDlg& dlg) {
 }
 
 bool Closed(const CKeypadDlg& window) {
-    return window.m_hWnd == nullptr || !WidgetOf(&window)->isVisible();
+    return AfxWidgetOf(&window) == nullptr || !WidgetOf(&window)->isVisible();
 }
 } // namespace
 

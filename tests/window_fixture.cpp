@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "dictionary/key_letters.h"
-#include "platform/afxwin.h"
+#include "platform/testing.h"
 #include "resources/program_resources.h"
 
 namespace {
@@ -114,7 +114,7 @@ std::vector<std::string> Snapshot(CKeypadDlg& dlg) {
     for (int k = 0; k < KEY_COUNT; ++k) {
         s.push_back("key " + std::to_string(k) + " " + TextOf(dlg, IDC_KEY1 + k) +
                     (Enabled(dlg, IDC_KEY1 + k) ? " on" : " off") +
-                    (dlg.GetDlgItem(IDC_KEY1 + k)->IsWindowVisible() ? " shown" : " hidden") +
+                    (ControlOf(dlg, IDC_KEY1 + k)->isVisibleTo(WidgetOf(&dlg)) ? " shown" : " hidden") +
                     " label " + TextOf(dlg, IDC_LETTER1 + k));
     }
     for (const int id : {IDC_ENTER, IDC_NEWGAME, IDC_GIVEUP, IDC_HELP, IDC_ABOUT, IDOK})

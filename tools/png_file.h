@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/afxresource.h"
+#include "platform/afxres.h"
 
 // Writes the picture, transparency kept; false when the file cannot be written whole.
 bool WritePng(const std::string& path, const CPixelImage& image);

@@ -2,7 +2,7 @@
 // leak suppressions are known not to hide the program's own leaks under the modal loop.
 #include <gtest/gtest.h>
 
-#include "platform/afxwin.h"
+#include "platform/testing.h"
 #include "tests/harness/modal_script.h"
 
 namespace {

@@ -15,14 +15,14 @@ int RunModal(CDialog& dialog, const std::function<void()>& script) {
         QCoreApplication::sendPostedEvents();
         script();
         // A dialog the script has ended keeps the result it was ended with.
-        if (dialog.m_hWnd != nullptr && WidgetOf(&dialog)->isVisible())
+        if (AfxWidgetOf(&dialog) != nullptr && WidgetOf(&dialog)->isVisible())
             dialog.EndDialog(IDCANCEL);
     });
     // A test that loses control of the loop still ends.
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, qApp, [&] {
-        if (dialog.m_hWnd != nullptr)
+        if (AfxWidgetOf(&dialog) != nullptr)
             dialog.EndDialog(-2);
     });
     watchdog.start(60000);
@@ -56,7 +56,7 @@ bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
     return true;
 }
 
-QWidget* WidgetOf(const CWnd* wnd) { return wnd != nullptr ? reinterpret_cast<QWidget*>(wnd->m_hWnd) : nullptr; }
+QWidget* WidgetOf(const CWnd* wnd) { return wnd != nullptr ? AfxWidgetOf(wnd) : nullptr; }
 
 QWidget* ControlOf(const CWnd& dialog, int id) { return WidgetOf(dialog.GetDlgItem(id)); }
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/afxwin.h"
+#include "platform/testing.h"
 
 class QWidget;
 
