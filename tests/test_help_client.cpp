@@ -25,8 +25,8 @@
 #include <set>
 
 #include "help_test_support.h"
-#include "helpchannel/socket_place.h"
 #include "platform/testing.h"
+#include "helpchannel/socket_place.h"
 
 namespace {
 
@@ -141,8 +141,10 @@ TEST_F(HelpClientTest, ShowStartsTheViewerAndQuitEndsIt) {
 // The asking window's place goes with the request, and the viewer takes it.
 TEST_F(HelpClientTest, ShowTellsTheViewerWhereTheWindowIs) {
     const help_channel::OwnerPlace places[] = {
-        {{10, -20, 300, 200}, {15, 40, 100, 50}, ""}, {{10, 20, 300, 200}, {0, 0, 0, 0}, ""},
-        {{10, 20, 0, 200}, {15, 40, 100, 50}, ""},    {{0, 0, 300, 200}, {0, 0, 0, 0}, "Ab_1-{x}"},
+        {{10, -20, 300, 200}, {15, 40, 100, 50}, ""},
+        {{10, 20, 300, 200}, {0, 0, 0, 0}, ""},
+        {{10, 20, 0, 200}, {15, 40, 100, 50}, ""},
+        {{0, 0, 300, 200}, {0, 0, 0, 0}, "Ab_1-{x}"},
         {{0, 0, 300, 200}, {0, 0, 0, 0}, "a b"},
     };
     for (const auto& place : places)
@@ -298,8 +300,9 @@ TEST_F(HelpClientTest, HelpOnASecondDisplayOpensAViewerThere) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":92"));
     other->setProcessEnvironment(environment);
-    other->start(QStringLiteral(HELP_PROBE), {QStringLiteral(ZINTOK_HELP_VIEWER), QString(),
-                                              QString::fromStdString(HelpPath())});
+    other->start(QStringLiteral(HELP_PROBE),
+                 {QStringLiteral(ZINTOK_HELP_VIEWER), QString(),
+                  QString::fromStdString(HelpPath())});
     ASSERT_TRUE(other->waitForStarted());
     EXPECT_EQ(Tell(other, "show"), "1");
 
@@ -468,8 +471,11 @@ TEST_F(ViewerRequestTest, SilentClientsNeitherBlockTheGamesHelpNorStay) {
         silent.push_back(fd);
     }
     EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
-    EXPECT_TRUE(
-        WaitUntil([&] { return std::all_of(silent.begin(), silent.end(), ClosedByPeer); }, 15000))
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return std::all_of(silent.begin(), silent.end(), ClosedByPeer);
+        },
+        15000))
         << "a client that says nothing is let go";
     EXPECT_EQ(Holders(), 1);
     for (const int fd : silent)
@@ -573,14 +579,9 @@ TEST_F(RuntimeDirectoryTest, EveryDisplayHasASocketOfItsOwn) {
         const char* x11;
         const char* wayland;
     } displays[] = {
-        {nullptr, nullptr},
-        {":1", nullptr},
-        {":2", nullptr},
-        {":1", "wayland-0"},
-        {nullptr, "wayland-0"},
-        {"localhost:10.0", nullptr},
-        {"/tmp/.X11-unix/X0", nullptr},
-        {nullptr, "/run/user/1/wayland-1"},
+        {nullptr, nullptr},      {":1", nullptr},        {":2", nullptr},
+        {":1", "wayland-0"},     {nullptr, "wayland-0"}, {"localhost:10.0", nullptr},
+        {"/tmp/.X11-unix/X0", nullptr}, {nullptr, "/run/user/1/wayland-1"},
     };
     std::set<std::string> paths;
     for (const auto& d : displays) {

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <malloc.h>
+#include <iterator>
 #include <new>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -37,16 +37,15 @@ const DLGITEMTEMPLATE kItems[] = {
     {ControlKind::PushButton, IDC_PRESS, 5, 50, 30, 14, "&Press",
      WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
     {ControlKind::PushButton, IDC_NESTED, 40, 50, 30, 14, "Ne&sted", WS_VISIBLE | WS_TABSTOP},
-    {ControlKind::PushButton, IDOK, 75, 50, 30, 14, "&OK",
-     WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {ControlKind::PushButton, IDOK, 75, 50, 30, 14, "&OK", WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
 };
 const DLGTEMPLATE kTest = {"Test", "System", 8, 0, 0, 120, 70, WS_POPUP | WS_VISIBLE | WS_CAPTION,
                            kItems, 7};
 const DLGITEMTEMPLATE kNestedItems[] = {
     {ControlKind::PushButton, IDOK, 5, 5, 30, 14, "OK", WS_VISIBLE | BS_DEFPUSHBUTTON | WS_TABSTOP},
 };
-const DLGTEMPLATE kNested = {
-    "Nested", "System", 8, 4, 4, 50, 30, WS_POPUP | WS_VISIBLE | WS_CAPTION, kNestedItems, 1};
+const DLGTEMPLATE kNested = {"Nested", "System", 8, 4, 4, 50, 30, WS_POPUP | WS_VISIBLE | WS_CAPTION,
+                             kNestedItems, 1};
 
 // Two control groups for the arrow keys: the first mixes buttons and keys with a label, a
 // disabled key, a hidden button, a button without tab stop and a group box; the second starts
@@ -69,36 +68,25 @@ const DLGITEMTEMPLATE kArrowItems[] = {
     {ControlKind::PushButton, IDC_TWO, 5, 90, 30, 14, "&Two", WS_VISIBLE | WS_TABSTOP},
     {ControlKind::PushButton, IDC_THREE, 40, 90, 30, 14, "Th&ree", WS_VISIBLE | WS_TABSTOP},
 };
-const DLGTEMPLATE kArrows = {"Arrows",    "System",
-                             8,           0,
-                             0,           130,
-                             110,         WS_POPUP | WS_VISIBLE | WS_CAPTION,
+const DLGTEMPLATE kArrows = {"Arrows", "System", 8, 0, 0, 130, 110, WS_POPUP | WS_VISIBLE | WS_CAPTION,
                              kArrowItems, static_cast<int>(std::size(kArrowItems))};
 
 // Faces with one solid colour each, so a picture tells which face was painted.
 bool FindTestBitmap(const char* name, CPixelImage& out) {
     const std::string n = name;
     uint32_t colour = 0;
-    if (n == "T_U")
-        colour = 0xFF0000FF;
-    else if (n == "T_D")
-        colour = 0xFF00FF00;
-    else if (n == "T_F")
-        colour = 0xFFFF0000;
-    else if (n == "T_X")
-        colour = 0xFFFFFF00;
-    else
-        return FindKeyFace(name, out);
+    if (n == "T_U") colour = 0xFF0000FF;
+    else if (n == "T_D") colour = 0xFF00FF00;
+    else if (n == "T_F") colour = 0xFFFF0000;
+    else if (n == "T_X") colour = 0xFFFFFF00;
+    else return FindKeyFace(name, out);
     out.width = 49;
     out.height = 46;
     out.argb.assign(49 * 46, colour);
     return true;
 }
 const DLGTEMPLATE* FindTestDialog(UINT id) {
-    return id == IDD_TEST     ? &kTest
-           : id == IDD_NESTED ? &kNested
-           : id == IDD_ARROWS ? &kArrows
-                              : nullptr;
+    return id == IDD_TEST ? &kTest : id == IDD_NESTED ? &kNested : id == IDD_ARROWS ? &kArrows : nullptr;
 }
 constexpr UINT IDS_TEST_OUT_OF_MEMORY = 105;
 const char* FindTestString(UINT id) {
@@ -127,7 +115,7 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTestApp, CWinApp)
-ON_COMMAND(ID_HELP, OnHelp)
+    ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 class CTestDlg : public CDialog {
@@ -147,10 +135,7 @@ public:
         g_events->initReturned = true;
         return r;
     }
-    void OnOK() override {
-        ++g_events->oks;
-        CDialog::OnOK();
-    }
+    void OnOK() override { ++g_events->oks; CDialog::OnOK(); }
     void OnCancel() override { ++g_events->cancels; }
     void OnK1() { ++g_events->clicks[0]; }
     void OnK2() { ++g_events->clicks[1]; }
@@ -158,15 +143,8 @@ public:
     void OnD1() { ++g_events->doubleClicks[0]; }
     void OnD2() { ++g_events->doubleClicks[1]; }
     void OnD3() { ++g_events->doubleClicks[2]; }
-    void OnPress() {
-        ++g_events->presses;
-        if (onPress)
-            onPress();
-    }
-    void OnPosted() {
-        ++g_events->posted;
-        g_events->postedSeenAfterInit = g_events->initReturned;
-    }
+    void OnPress() { ++g_events->presses; if (onPress) onPress(); }
+    void OnPosted() { ++g_events->posted; g_events->postedSeenAfterInit = g_events->initReturned; }
     std::function<void()> onNestedReturned;
     void OnNested() {
         CDialog nested(IDD_NESTED, this);
@@ -174,11 +152,7 @@ public:
         if (onNestedReturned)
             onNestedReturned();
     }
-    void OnTimer(UINT) {
-        ++g_events->ticks;
-        if (onTimer)
-            onTimer();
-    }
+    void OnTimer(UINT) { ++g_events->ticks; if (onTimer) onTimer(); }
     void OnClose() {
         ++g_events->closes;
         if (handleClose)
@@ -187,17 +161,17 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CTestDlg, CDialog)
-ON_BN_CLICKED(IDC_K1, OnK1)
-ON_BN_CLICKED(IDC_K2, OnK2)
-ON_BN_CLICKED(IDC_K3, OnK3)
-ON_BN_DOUBLECLICKED(IDC_K1, OnD1)
-ON_BN_DOUBLECLICKED(IDC_K2, OnD2)
-ON_BN_DOUBLECLICKED(IDC_K3, OnD3)
-ON_BN_CLICKED(IDC_PRESS, OnPress)
-ON_BN_CLICKED(IDC_NESTED, OnNested)
-ON_COMMAND(IDC_PRESS + 100, OnPosted)
-ON_WM_TIMER()
-ON_WM_CLOSE()
+    ON_BN_CLICKED(IDC_K1, OnK1)
+    ON_BN_CLICKED(IDC_K2, OnK2)
+    ON_BN_CLICKED(IDC_K3, OnK3)
+    ON_BN_DOUBLECLICKED(IDC_K1, OnD1)
+    ON_BN_DOUBLECLICKED(IDC_K2, OnD2)
+    ON_BN_DOUBLECLICKED(IDC_K3, OnD3)
+    ON_BN_CLICKED(IDC_PRESS, OnPress)
+    ON_BN_CLICKED(IDC_NESTED, OnNested)
+    ON_COMMAND(IDC_PRESS + 100, OnPosted)
+    ON_WM_TIMER()
+    ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 class PlatformTest : public ::testing::Test {
@@ -220,8 +194,7 @@ protected:
 void CloseActiveBoxWhen(std::function<bool()> condition, int pollMs = 20) {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, qApp, [timer, condition] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            box && condition()) {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && condition()) {
             box->done(0);
             timer->deleteLater();
         }
@@ -322,8 +295,7 @@ TEST_F(PlatformTest, DisablingTheFocusedButtonLeavesTheFocusWithTheDialog) {
         ASSERT_TRUE(nestedButton->hasFocus());
         dlg.GetDlgItem(IDC_NESTED)->EnableWindow(FALSE);
         // No control keeps the focus; the toolkit would have passed it on to OK.
-        EXPECT_TRUE(QApplication::focusWidget() == nullptr ||
-                    QApplication::focusWidget() == WidgetOf(&dlg));
+        EXPECT_TRUE(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == WidgetOf(&dlg));
         QTest::keyClick(WidgetOf(&dlg), Qt::Key_Return);
         EXPECT_EQ(events.presses, 1); // the first default button
         EXPECT_EQ(events.oks, 0);
@@ -415,8 +387,7 @@ TEST_F(PlatformTest, FatalExitUnwindsFromAHandlerAfterABoxAndEndsEveryLoop) {
     try {
         RunModal(dlg, [&] {
             // The fatal handler runs inside a nested dialog's loop.
-            QTimer::singleShot(
-                0, qApp, [&] { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS, BN_CLICKED)); });
+            QTimer::singleShot(0, qApp, [&] { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS, BN_CLICKED)); });
             dlg.onNestedReturned = [&] { nestedReturned = true; };
             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NESTED, BN_CLICKED));
             scriptGoesOn = true;
@@ -468,8 +439,8 @@ TEST_F(PlatformTest, EveryKeyFaceIsPaintedPixelForPixel) {
         CBitmapButton& key = dlg.keys[0];
         for (int n = 0; n <= 8; ++n) {
             const std::string set = "IDB_" + std::to_string(n);
-            ASSERT_TRUE(key.LoadBitmaps((set + "U").c_str(), (set + "D").c_str(),
-                                        (set + "F").c_str(), (set + "X").c_str()));
+            ASSERT_TRUE(key.LoadBitmaps((set + "U").c_str(), (set + "D").c_str(), (set + "F").c_str(),
+                                        (set + "X").c_str()));
             for (const char* suffix : {"U", "D"}) {
                 const bool down = suffix[0] == 'D';
                 if (down)
@@ -500,24 +471,19 @@ QImage PaintedBy(QWidget* key) {
 }
 
 TEST_F(PlatformTest, SetWithoutResourcesLeavesTheKeyFacelessAndUnpainted) {
-    EXPECT_EQ(
-        RunModal(dlg,
-                 [&] {
-                     // Key 3's template names set 9, which does not exist: it kept its template
-                     // size.
-                     EXPECT_EQ(Key(2)->size(), QSize(48, 48));
-                     const QRgb unpainted = QColor(255, 0, 255).rgb();
-                     EXPECT_EQ(PaintedBy(Key(2)).pixel(24, 24), unpainted)
-                         << "a key without faces paints nothing";
-                     EXPECT_EQ(Key(0)->size(), QSize(49, 46));
-                     EXPECT_NE(PaintedBy(Key(0)).pixel(24, 23), unpainted);
-                     EXPECT_FALSE(dlg.keys[0].LoadBitmaps("IDB_9U", "IDB_9D", "IDB_9F", "IDB_9X"));
-                     const QImage painted = PaintedBy(Key(0));
-                     EXPECT_EQ(painted.pixel(0, 0), unpainted);
-                     EXPECT_EQ(painted.pixel(24, 23), unpainted);
-                     EXPECT_EQ(Key(0)->size(), QSize(49, 46)) << "LoadBitmaps does not resize";
-                 }),
-        IDCANCEL);
+    EXPECT_EQ(RunModal(dlg, [&] {
+        // Key 3's template names set 9, which does not exist: it kept its template size.
+        EXPECT_EQ(Key(2)->size(), QSize(48, 48));
+        const QRgb unpainted = QColor(255, 0, 255).rgb();
+        EXPECT_EQ(PaintedBy(Key(2)).pixel(24, 24), unpainted) << "a key without faces paints nothing";
+        EXPECT_EQ(Key(0)->size(), QSize(49, 46));
+        EXPECT_NE(PaintedBy(Key(0)).pixel(24, 23), unpainted);
+        EXPECT_FALSE(dlg.keys[0].LoadBitmaps("IDB_9U", "IDB_9D", "IDB_9F", "IDB_9X"));
+        const QImage painted = PaintedBy(Key(0));
+        EXPECT_EQ(painted.pixel(0, 0), unpainted);
+        EXPECT_EQ(painted.pixel(24, 23), unpainted);
+        EXPECT_EQ(Key(0)->size(), QSize(49, 46)) << "LoadBitmaps does not resize";
+    }), IDCANCEL);
 }
 
 // The heap in use: a key that kept its old faces would hold 4 x 49 x 46 x 4 bytes more per set.
@@ -526,28 +492,24 @@ size_t HeapInUse() {
 }
 
 TEST_F(PlatformTest, NewFacesReleaseTheOldOnes) {
-    EXPECT_EQ(RunModal(dlg,
-                       [&] {
-                           const auto load = [&](int i) {
-                               const std::string set = "IDB_" + std::to_string(i % 9);
-                               dlg.keys[0].LoadBitmaps((set + "U").c_str(), (set + "D").c_str(),
-                                                       (set + "F").c_str(), (set + "X").c_str());
-                           };
-                           load(0);
-                           const size_t before = HeapInUse();
-                           for (int i = 1; i <= 1000; ++i)
-                               load(i);
-                           const size_t after = HeapInUse();
-                           EXPECT_LT(after, before + 4 * 49 * 46 * 4 * 10)
-                               << "1000 sets, from " << before << " to " << after;
-                       }),
-              IDCANCEL);
+    EXPECT_EQ(RunModal(dlg, [&] {
+        const auto load = [&](int i) {
+            const std::string set = "IDB_" + std::to_string(i % 9);
+            dlg.keys[0].LoadBitmaps((set + "U").c_str(), (set + "D").c_str(), (set + "F").c_str(),
+                                    (set + "X").c_str());
+        };
+        load(0);
+        const size_t before = HeapInUse();
+        for (int i = 1; i <= 1000; ++i)
+            load(i);
+        const size_t after = HeapInUse();
+        EXPECT_LT(after, before + 4 * 49 * 46 * 4 * 10)
+            << "1000 sets, from " << before << " to " << after;
+    }), IDCANCEL);
 }
 
 TEST(Platform, CentringKeepsTheWindowOnTheScreen) {
-    const struct {
-        int sw, sh, ww, wh, x, y;
-    } cases[] = {
+    const struct { int sw, sh, ww, wh, x, y; } cases[] = {
         {1024, 768, 562, 342, 231, 213},
         {1025, 769, 562, 343, 231, 213}, // halves round toward zero
         {500, 300, 562, 342, 0, 0},      // larger than the screen: against left and top
@@ -561,10 +523,7 @@ TEST(Platform, CentringKeepsTheWindowOnTheScreen) {
 }
 
 TEST(Platform, HelpPathReplacesOrAppendsTheExtension) {
-    const struct {
-        const char* exe;
-        const char* help;
-    } cases[] = {
+    const struct { const char* exe; const char* help; } cases[] = {
         {"/games/zintok", "/games/zintok.HLP"},
         {"/games/QORVEX.EXE", "/games/QORVEX.HLP"},
         {"/games/my.game/zintok", "/games/my.game/zintok.HLP"},
@@ -709,7 +668,7 @@ public:
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CArrowDlg, CDialog)
-ON_BN_CLICKED(IDC_AK1, OnKey)
+    ON_BN_CLICKED(IDC_AK1, OnKey)
 END_MESSAGE_MAP()
 
 // A key typed as the player types it: to the control with the focus, or to the window.
@@ -766,8 +725,7 @@ TEST_F(PlatformTest, ArrowKeysMoveTheFocusThroughItsGroupAndWrapWithin) {
         EXPECT_EQ(FocusedId(arrows), IDC_ONE);
 
         // An arrow with a modifier moves nothing, not even by the toolkit's own rules.
-        for (const Qt::KeyboardModifiers mods :
-             {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        for (const Qt::KeyboardModifiers mods : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
             Type(arrows, Qt::Key_Right, mods);
             Type(arrows, Qt::Key_Down, mods);
             EXPECT_EQ(FocusedId(arrows), IDC_ONE);
@@ -787,9 +745,7 @@ TEST_F(PlatformTest, ArrowsWithNothingFocusedStartAtTheFirstOrLastControl) {
         const struct {
             Qt::Key key;
             int to;
-        } cases[] = {{Qt::Key_Right, IDC_ONE},
-                     {Qt::Key_Down, IDC_ONE},
-                     {Qt::Key_Left, IDC_THREE},
+        } cases[] = {{Qt::Key_Right, IDC_ONE}, {Qt::Key_Down, IDC_ONE}, {Qt::Key_Left, IDC_THREE},
                      {Qt::Key_Up, IDC_THREE}};
         for (const auto& c : cases) {
             ControlOf(arrows, IDC_TWO)->setFocus(Qt::OtherFocusReason);
@@ -849,8 +805,7 @@ TEST_F(PlatformTest, AKeyReachedByArrowLooksUnfocusedAndSpaceClicksItOnce) {
         EXPECT_EQ(arrows.clicks, 1);
         // Held down, it repeats without clicking; the release clicks once.
         QTest::keyPress(key, Qt::Key_Space);
-        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
-                         true);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
         QApplication::sendEvent(key, &repeat);
         EXPECT_EQ(arrows.clicks, 1);
         QTest::keyRelease(key, Qt::Key_Space);
