@@ -47,7 +47,6 @@ constexpr UINT ID_HELP = 0xE145;
 constexpr UINT MB_OK = 0x0000;
 constexpr UINT MB_YESNO = 0x0004;       // Yes is the default
 constexpr UINT MB_RETRYCANCEL = 0x0005; // Retry is the default; Escape is Cancel
-constexpr UINT MB_TYPEMASK = 0x000F;    // the button set within the flags
 constexpr UINT MB_ICONQUESTION = 0x0020;
 constexpr UINT MB_ICONEXCLAMATION = 0x0030;
 constexpr UINT MB_ICONINFORMATION = 0x0040;

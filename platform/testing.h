@@ -15,6 +15,9 @@ class QWidget;
 
 // ---- Message boxes ----------------------------------------------------------------------------
 
+// The button set within a box's flags.
+constexpr UINT MB_TYPEMASK = 0x000F;
+
 struct MessageBoxRequest {
     CWnd* owner;
     CString text;
