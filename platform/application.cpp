@@ -110,6 +110,7 @@ int AfxWinMain(int argc, char** argv) {
     // Our program never runs a loop of its own: its start-up routine returns FALSE.
     if (app->InitApplication() && app->InitInstance())
         QApplication::exec();
+    AfxLetClosedWindowsGo();
     return app->ExitInstance();
 }
 

@@ -146,15 +146,19 @@ void CDialog::DestroyWindow() {
     QWidget* w = AfxWidgetOf(this);
     if (w == nullptr)
         return;
-    // Objects that took over a control outlive the window; they no longer have it.
+    // Objects that took over a control outlive the window; they no longer have it, and the
+    // window, should it linger, no longer knows them.
     for (const HWND control : m_controls) {
         if (CWnd* wnd = AfxWndFromWidget(AfxWidget(control)))
             AfxDetach(wnd);
+        AfxAttach(nullptr, AfxWidget(control));
     }
     m_plainItems.clear();
     m_controls.clear();
     AfxDetach(this);
-    delete w;
+    AfxAttach(nullptr, w);
+    static_cast<DialogWidget*>(w)->forgetOwner();
+    AfxDestroyToolkitWindow(w);
 }
 
 void CDialog::EndDialog(int nResult) {
@@ -242,6 +246,11 @@ void DialogWidget::endModal(int result) {
 
 bool DialogWidget::hasEnded() const {
     return m_ending;
+}
+
+void DialogWidget::forgetOwner() {
+    m_ending = true;
+    m_owner = nullptr;
 }
 
 bool DialogWidget::event(QEvent* event) {

@@ -22,6 +22,8 @@ public:
     // Ends the modal run with this result; before the run has started, it never starts.
     void endModal(int result);
     bool hasEnded() const;
+    // The dialog object is gone: whatever still reaches the window goes nowhere.
+    void forgetOwner();
 
 protected:
     // The platform's own messages (windows_p.h): the focus leaving a control, and coming back.

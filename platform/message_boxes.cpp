@@ -86,46 +86,48 @@ int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT fl
         return g_presenter(MessageBoxRequest{owner, text, caption, flags});
 
     QWidget* parent = owner != nullptr ? AfxWidgetOf(owner) : nullptr;
-    QMessageBox box(parent);
-    box.setWindowTitle(Latin1(caption));
-    box.setTextFormat(Qt::PlainText);
-    box.setText(Latin1(text));
+    auto* box = new QMessageBox(parent);
+    box->setWindowTitle(Latin1(caption));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(Latin1(text));
     switch (flags & MB_ICONMASK) {
     case MB_ICONQUESTION:
-        box.setIcon(QMessageBox::Question);
+        box->setIcon(QMessageBox::Question);
         break;
     case MB_ICONEXCLAMATION:
-        box.setIcon(QMessageBox::Warning);
+        box->setIcon(QMessageBox::Warning);
         break;
     case MB_ICONINFORMATION:
-        box.setIcon(QMessageBox::Information);
+        box->setIcon(QMessageBox::Information);
         break;
     default:
-        box.setIcon(QMessageBox::NoIcon);
+        box->setIcon(QMessageBox::NoIcon);
         break;
     }
     NoCancelFilter noCancel;
     const bool yesNo = (flags & MB_TYPEMASK) == MB_YESNO;
     const bool retryCancel = (flags & MB_TYPEMASK) == MB_RETRYCANCEL;
     if (yesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.installEventFilter(&noCancel);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->installEventFilter(&noCancel);
     } else if (retryCancel) {
         // Escape and the close box mean Cancel.
-        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Retry);
-        box.setEscapeButton(QMessageBox::Cancel);
+        box->setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Retry);
+        box->setEscapeButton(QMessageBox::Cancel);
     } else {
-        box.setStandardButtons(QMessageBox::Ok);
-        box.setDefaultButton(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Ok);
+        box->setStandardButtons(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
+        box->setEscapeButton(QMessageBox::Ok);
     }
-    AfxStyleTopLevel(&box);
-    ShowIconByWholePixels(box);
-    AfxPushModalLoop(&box, nullptr);
-    const int answer = box.exec();
-    AfxPopModalLoop(&box);
+    AfxStyleTopLevel(box);
+    ShowIconByWholePixels(*box);
+    AfxPushModalLoop(box, nullptr);
+    const int answer = box->exec();
+    AfxPopModalLoop(box);
+    box->removeEventFilter(&noCancel);
+    AfxDestroyToolkitWindow(box);
     AfxReactivateOwner(parent);
     AfxRethrowIfFatal();
     if (yesNo)

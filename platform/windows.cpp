@@ -13,6 +13,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QTimerEvent>
 #include <cstdio>
 #include <exception>
@@ -173,6 +174,32 @@ void AfxSetButtonText(QAbstractButton* button, const QString& text) {
     }
     if (button->accessibleName() != words)
         button->setAccessibleName(words);
+}
+
+namespace {
+// Qt's bridge waits 100 ms for a screen reader's answer about a key, then hands the key back.
+constexpr int kHeldKeyMs = 250;
+int g_windowsOnTheirWayOut = 0;
+} // namespace
+
+void AfxDestroyToolkitWindow(QWidget* window) {
+    if (window == nullptr)
+        return;
+    if (!QAccessible::isActive()) {
+        delete window;
+        return;
+    }
+    window->hide();
+    ++g_windowsOnTheirWayOut;
+    QObject::connect(window, &QObject::destroyed, [] { --g_windowsOnTheirWayOut; });
+    QTimer::singleShot(kHeldKeyMs, window, [window] { delete window; });
+}
+
+void AfxLetClosedWindowsGo() {
+    QTimer tick; // wakes the wait should nothing else happen
+    tick.start(kHeldKeyMs);
+    while (g_windowsOnTheirWayOut > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void AfxReactivateOwner(QWidget* owner) {

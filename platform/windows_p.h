@@ -78,6 +78,14 @@ struct AfxMessageEvent : QEvent {
 // presses it, so the toolkit's shortcut for it is not kept.
 void AfxSetButtonText(QAbstractButton* button, const QString& text);
 
+// Ends a closed toolkit window. A screen reader's key listener holds each key back while it is
+// asked about it, then hands the key to the window it came from; deleted meanwhile, the window
+// would leave that key held for ever. So while assistive tools listen, a closed window goes out
+// of sight at once and is deleted once every key held for it has come back.
+void AfxDestroyToolkitWindow(QWidget* window);
+// Lets the windows on their way out go; the start-up sequence does it before the toolkit ends.
+void AfxLetClosedWindowsGo();
+
 // After an owned window closes, its owner takes the activation back when nothing else has it.
 void AfxReactivateOwner(QWidget* owner);
 // The most recently active popup of the main window: an open dialog above it, or itself.

@@ -14,11 +14,10 @@ has said what a player must hear there, then goes on; at the end, it checks that
 letter was said once, and the game ended with code 0. The whole transcript is printed, step by
 step, and on a failure it says what was heard instead.
 
-Boxes are answered with Space on the focused button (Tab to No). Return on a box works as well,
-but with a screen reader on, Qt 6.4's accessibility bridge then holds a copy of the key's
-release for a box that is gone by the time the reader answers, and never frees it
-(QSpiApplicationAdaptor::notifyKeyboardListenerCallback); the sanitizers' run of this check
-would report that as a leak in a Qt function that has no symbol to name it by.
+Boxes are closed with Return, as most players close them, and answered with Space on the focused
+button (Tab to No). With a screen reader on, Qt's accessibility bridge holds each key back while
+it asks the reader, and then hands it to the window it came from: a box closed by Return must
+still be there for its Return's release, or the sanitizers' run reports the key as leaked.
 
 Run it in a session with its own bus (private-session).
 """
@@ -106,7 +105,7 @@ def play(p):
     p.step("Space on key 1", ["space"], r"^5 JKL, J$")
     p.step("Space again", ["space"], r"^5 JKL, K$")
     p.step("Return with ?s", ["Return"], r"is an invalid word", r"^OK push button")
-    p.step("the box closed", ["space"], r"^5 JKL, K push button", r"^key 1 of 6")
+    p.step("the box closed", ["Return"], r"^5 JKL, K push button", r"^key 1 of 6")
     for k, letter in enumerate("DWPAD", start=1):
         p.step("Right to key %d" % (k + 1), ["Right"], *on_key(k))
         p.step("Space on key %d" % (k + 1), ["space"], r"^%s, %s$" % (NAMES[k], letter))
@@ -116,7 +115,7 @@ def play(p):
     p.step("No", ["space"], r"^3 DEF, D push button", r"^key 6 of 6")
     p.step("Return again", ["Return"], r"Is it really a word", r"^Yes push button")
     p.step("Yes", ["space"], r"Congratulations!  You solved the puzzle!", r"^OK push button")
-    p.step("the solved box closed", ["space"], r"^New Game push button")
+    p.step("the solved box closed", ["Return"], r"^New Game push button")
 
     p.step("second New Game", ["alt+n"], *on_key(0))
     p.step("Escape in the game", ["Escape"], r"^escape$")
@@ -124,7 +123,7 @@ def play(p):
     check(p.process.poll() is None, "Escape ended the game (exit code %s)" % p.process.poll())
     p.step("Give Up", ["alt+g"], r"The word was .*(KEYPAD|KDWPAD).*Better luck next time",
            r"^OK push button")
-    p.step("the give-up box closed", ["space"], r"^New Game push button")
+    p.step("the give-up box closed", ["Return"], r"^New Game push button")
 
     p.step("F1", ["F1"], r"^Zintok Help read only document frame")
     p.step("Tab to a link", ["Tab"], r"^The game in short link")
@@ -137,9 +136,10 @@ def play(p):
         p.step("typing %s" % letter, [letter], r"^%s$" % letter, r"selected$")
     typed = [u for s in p.steps[-5:] for u in p.said(s) if re.match(r"^\d+ of \d+$", u)]
     check(len(typed) >= 2, "the count of hits was not said as the word grew: %r" % typed)
-    p.step("F3 in the field", ["F3"], r"unselected$", r"selected$", r"^\d+ of \d+$")
+    # Orca may also say the hit it leaves and the one it lands on; the count is what must come.
+    p.step("F3 in the field", ["F3"], r"^\d+ of \d+$")
     p.step("Escape, the find bar", ["Escape"], r"document frame")
-    p.step("F3 in the text", ["F3"], r"unselected$", r"selected$", r"^\d+ of \d+$")
+    p.step("F3 in the text", ["F3"], r"^\d+ of \d+$")
     counts = [[u for u in p.said(s) if re.match(r"^\d+ of \d+$", u)][-1:] for s in p.steps
               if s.name.startswith("F3 in")]
     check(counts[0] != counts[1], "F3 did not say a new count: %r" % counts)
