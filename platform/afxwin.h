@@ -21,9 +21,10 @@ struct AfxInside; // the platform's own code, which reaches what these classes k
 // A class declares DECLARE_MESSAGE_MAP() and defines its table with BEGIN_MESSAGE_MAP(class, base),
 // entries, END_MESSAGE_MAP(); handlers take no arguments (OnTimer takes the timer's id). Lookup
 // walks the chain of tables to the base's; a command nobody in a window maps goes on to the
-// application object. The types below are what the macros expand to.
+// application object.
 
 class CCmdTarget;
+// What the macros below expand to: a table of entries, chained to the base class's table.
 using AFX_PMSG = void (CCmdTarget::*)();
 using AFX_PMSG_UINT = void (CCmdTarget::*)(UINT);
 enum AfxSig { AfxSig_end = 0, AfxSig_vv, AfxSig_vw };
@@ -44,9 +45,11 @@ struct AFX_MSGMAP {
 class CCmdTarget {
 public:
     virtual ~CCmdTarget() = default;
+    // This object's table.
     virtual const AFX_MSGMAP* GetMessageMap() const { return GetThisMessageMap(); }
 
 protected:
+    // The table of this very class, for the chain.
     static const AFX_MSGMAP* GetThisMessageMap();
     // Runs the first handler for the command, or for the window message (WM_TIMER, WM_CLOSE), in
     // this object's chain of tables; FALSE when there is none.
@@ -58,54 +61,48 @@ private:
     const AFX_MSGMAP_ENTRY* FindEntry(UINT message, UINT code, UINT id) const;
 };
 
+// clang-format off
+// In the class: the class has a table of its own.
 #define DECLARE_MESSAGE_MAP()                                                                      \
 public:                                                                                            \
     static const AFX_MSGMAP* GetThisMessageMap();                                                  \
     const AFX_MSGMAP* GetMessageMap() const override;
 
+// Beside the class: its table, entries between the two.
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                     \
-    const AFX_MSGMAP* theClass::GetMessageMap() const {                                            \
-        return GetThisMessageMap();                                                                \
-    }                                                                                              \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }              \
     const AFX_MSGMAP* theClass::GetThisMessageMap() {                                              \
         using ThisClass [[maybe_unused]] = theClass;                                               \
         using TheBaseClass = baseClass;                                                            \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
 #define END_MESSAGE_MAP()                                                                          \
-    { 0, 0, 0, AfxSig_end, nullptr, nullptr }                                                      \
+    {0, 0, 0, AfxSig_end, nullptr, nullptr}                                                        \
     }                                                                                              \
     ;                                                                                              \
     static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]};  \
     return &messageMap;                                                                            \
     }
 
+// A command with this id (a menu command, or a button's BN_CLICKED).
 #define ON_COMMAND(id, memberFxn)                                                                  \
-    {                                                                                              \
-        WM_COMMAND,                                                                                \
-        0,                                                                                         \
-        static_cast<UINT>(id),                                                                     \
-        AfxSig_vv,                                                                                 \
-        static_cast<AFX_PMSG>(&ThisClass::memberFxn),                                              \
-        nullptr},
+    {WM_COMMAND, 0, static_cast<UINT>(id), AfxSig_vv, static_cast<AFX_PMSG>(&ThisClass::memberFxn), \
+     nullptr},
+// A click on the button or key with this id.
 #define ON_BN_CLICKED(id, memberFxn)                                                               \
-    {WM_COMMAND,                                                                                   \
-     BN_CLICKED,                                                                                   \
-     static_cast<UINT>(id),                                                                        \
-     AfxSig_vv,                                                                                    \
-     static_cast<AFX_PMSG>(&ThisClass::memberFxn),                                                 \
-     nullptr},
+    {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), AfxSig_vv,                                     \
+     static_cast<AFX_PMSG>(&ThisClass::memberFxn), nullptr},
+// A double click on the key with this id.
 #define ON_BN_DOUBLECLICKED(id, memberFxn)                                                         \
-    {WM_COMMAND,                                                                                   \
-     BN_DOUBLECLICKED,                                                                             \
-     static_cast<UINT>(id),                                                                        \
-     AfxSig_vv,                                                                                    \
-     static_cast<AFX_PMSG>(&ThisClass::memberFxn),                                                 \
-     nullptr},
+    {WM_COMMAND, BN_DOUBLECLICKED, static_cast<UINT>(id), AfxSig_vv,                               \
+     static_cast<AFX_PMSG>(&ThisClass::memberFxn), nullptr},
+// Every timer's tick, to OnTimer(UINT id).
 #define ON_WM_TIMER()                                                                              \
     {WM_TIMER, 0, 0, AfxSig_vw, nullptr, static_cast<AFX_PMSG_UINT>(&ThisClass::OnTimer)},
+// The window's close request, to OnClose().
 #define ON_WM_CLOSE()                                                                              \
     {WM_CLOSE, 0, 0, AfxSig_vv, static_cast<AFX_PMSG>(&ThisClass::OnClose), nullptr},
+// clang-format on
 
 // ---- The application object ------------------------------------------------------------------
 
@@ -130,6 +127,7 @@ public:
     CWnd* m_pMainWnd = nullptr; // the main window while it runs
 
 private:
+    // The start-up sequence's steps around InitInstance; nothing of the program overrides them.
     friend int AfxWinMain(int argc, char** argv);
     virtual BOOL InitApplication();
     virtual int ExitInstance();
