@@ -46,7 +46,7 @@ class CCmdTarget {
 public:
     virtual ~CCmdTarget() = default;
     // This object's table.
-    virtual const AFX_MSGMAP* GetMessageMap() const { return GetThisMessageMap(); }
+    virtual const AFX_MSGMAP* GetMessageMap() const;
 
 protected:
     // The table of this very class, for the chain.
@@ -127,10 +127,14 @@ public:
     CWnd* m_pMainWnd = nullptr; // the main window while it runs
 
 private:
+    friend struct AfxInside;
     // The start-up sequence's steps around InitInstance; nothing of the program overrides them.
     friend int AfxWinMain(int argc, char** argv);
     virtual BOOL InitApplication();
     virtual int ExitInstance();
+
+    COLORREF m_dialogBk = RGB(192, 192, 192);
+    COLORREF m_dialogText = RGB(0, 0, 0);
 };
 
 // The one application object, or nullptr before it is built.

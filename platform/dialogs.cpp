@@ -185,47 +185,6 @@ void CDialog::OnClose() {
     OnCommand(MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
 }
 
-// ---- The modal run ---------------------------------------------------------------------------
-
-int CDialog::DoModal() {
-    const AFX_RESOURCES& res = AfxGetResources();
-    const DLGTEMPLATE* tmpl = res.findDialog != nullptr ? res.findDialog(m_nIDTemplate) : nullptr;
-    if (tmpl == nullptr)
-        return -1;
-    CreateFromTemplate(*tmpl);
-    auto* dlg = static_cast<DialogWidget*>(AfxWidgetOf(this));
-
-    BOOL setFocus = FALSE;
-    AfxCallGuarded([&] { setFocus = OnInitDialog(); });
-    if (AfxFatalPending()) {
-        DestroyWindow();
-        AfxRethrowIfFatal();
-    }
-    if (setFocus != FALSE) {
-        // The first visible, enabled control with a tab stop, in template order.
-        for (int i = 0; i < tmpl->itemCount; ++i) {
-            const DLGITEMTEMPLATE& item = tmpl->items[i];
-            QWidget* w = AfxWidget(m_controls[static_cast<size_t>(i)]);
-            if ((item.style & WS_TABSTOP) != 0 && w != nullptr && w->isEnabled() &&
-                !w->isHidden()) {
-                w->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
-    }
-    // A dialog ended while it initialised is never shown.
-    if (!dlg->hasEnded()) {
-        AfxPushModalLoop(dlg, this);
-        dlg->exec();
-        AfxPopModalLoop(dlg);
-        AfxReactivateOwner(dlg->parentWidget());
-    }
-    const int result = dlg->result();
-    DestroyWindow();
-    AfxRethrowIfFatal();
-    return result;
-}
-
 // ---- The toolkit window --------------------------------------------------------------------
 
 DialogWidget::DialogWidget(CWnd* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
@@ -286,30 +245,28 @@ void DialogWidget::reject() {
 // ---- The look ------------------------------------------------------------------------------
 
 namespace {
-COLORREF g_dialogBk = RGB(192, 192, 192);
-COLORREF g_dialogText = RGB(0, 0, 0);
 
 QColor ToQColor(COLORREF c) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
 }
 } // namespace
 
-void AfxSetDialogColors(COLORREF background, COLORREF text) {
-    g_dialogBk = background;
-    g_dialogText = text;
-}
-
 void AfxStyleTopLevel(QWidget* window) {
+    // The colours the application object was given (SetDialogBkColor), else the old defaults.
+    const CWinApp* app = AfxGetApp();
+    const COLORREF background =
+        app != nullptr ? AfxInside::DialogBackground(*app) : RGB(192, 192, 192);
+    const COLORREF text = app != nullptr ? AfxInside::DialogText(*app) : RGB(0, 0, 0);
     QPalette palette = window->palette();
     for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) {
-        palette.setColor(QPalette::Active, role, ToQColor(g_dialogBk));
-        palette.setColor(QPalette::Inactive, role, ToQColor(g_dialogBk));
-        palette.setColor(QPalette::Disabled, role, ToQColor(g_dialogBk));
+        palette.setColor(QPalette::Active, role, ToQColor(background));
+        palette.setColor(QPalette::Inactive, role, ToQColor(background));
+        palette.setColor(QPalette::Disabled, role, ToQColor(background));
     }
     for (const QPalette::ColorRole role :
          {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-        palette.setColor(QPalette::Active, role, ToQColor(g_dialogText));
-        palette.setColor(QPalette::Inactive, role, ToQColor(g_dialogText));
+        palette.setColor(QPalette::Active, role, ToQColor(text));
+        palette.setColor(QPalette::Inactive, role, ToQColor(text));
     }
     window->setPalette(palette);
     window->setAutoFillBackground(true);

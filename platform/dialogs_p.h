@@ -76,8 +76,6 @@ constexpr int GetBValue(COLORREF c) {
     return (c >> 16) & 0xFF;
 }
 
-// Background and text colour of every dialog and message box from now on.
-void AfxSetDialogColors(COLORREF background, COLORREF text);
 // Applies the dialog colours to a top-level window of the program.
 void AfxStyleTopLevel(QWidget* window);
 // The style and font of the whole toolkit; once for each toolkit the program starts.

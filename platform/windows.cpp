@@ -208,6 +208,10 @@ void AfxReactivateOwner(QWidget* owner) {
 }
 
 // ---- Event tables ---------------------------------------------------------------------------
+const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
+    return GetThisMessageMap();
+}
+
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
     static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig_end, nullptr, nullptr}};
     static const AFX_MSGMAP map = {nullptr, &entries[0]};

@@ -22,6 +22,8 @@ struct AfxInside {
     }
     static void DrawItem(CBitmapButton& key, DRAWITEMSTRUCT* request) { key.DrawItem(request); }
     static AfxKeyFaces& Faces(CBitmapButton& key) { return *key.m_faces; }
+    static COLORREF DialogBackground(const CWinApp& app) { return app.m_dialogBk; }
+    static COLORREF DialogText(const CWinApp& app) { return app.m_dialogText; }
 };
 
 // Handles and the window objects attached to them.
