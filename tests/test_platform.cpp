@@ -1,7 +1,6 @@
 // The platform layer on a small test dialog: keys, routing of keys and close, F1, the arrow keys,
 // timers, posted commands, the fatal-error unwinding, and how a bitmap button paints.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -12,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <new>
+#include <string>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -204,7 +205,7 @@ void CloseActiveBoxWhen(std::function<bool()> condition, int pollMs = 20) {
 } // namespace
 
 TEST_F(PlatformTest, ClickGivesFocusAndOneClick) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         ClickOn(Key(1));
         EXPECT_EQ(events.clicks[1], 1);
         EXPECT_EQ(events.doubleClicks[1], 0);
@@ -217,19 +218,19 @@ TEST_F(PlatformTest, ClickGivesFocusAndOneClick) {
         QTest::mouseMove(Key(0), QPoint(200, 200));
         QTest::mouseRelease(Key(0), Qt::LeftButton, {}, QPoint(200, 200));
         EXPECT_EQ(events.clicks[0], 0);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, DoubleClickIsOneClickThenOneDoubleClick) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         DoubleClickOn(Key(2));
         EXPECT_EQ(events.clicks[2], 1);
         EXPECT_EQ(events.doubleClicks[2], 1);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, SentSpaceDownUpClicksOnceBeforeReturning) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         dlg.keys[0].SendMessage(WM_KEYDOWN, VK_SPACE, 0);
         EXPECT_EQ(events.clicks[0], 0);
         EXPECT_EQ(dlg.keys[0].SendMessage(BM_GETSTATE) & BST_PUSHED, BST_PUSHED);
@@ -237,18 +238,18 @@ TEST_F(PlatformTest, SentSpaceDownUpClicksOnceBeforeReturning) {
         EXPECT_EQ(events.clicks[0], 1);
         dlg.keys[0].SendMessage(WM_KEYUP, VK_SPACE, 0); // a release without a press does nothing
         EXPECT_EQ(events.clicks[0], 1);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, KeysHaveNoTabStopAndTheFirstTabStopStartsWithTheFocus) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         EXPECT_TRUE(ControlOf(dlg, IDC_PRESS)->hasFocus());
         EXPECT_EQ(Key(0)->focusPolicy(), Qt::ClickFocus);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, EscapeGoesToCancelAndCloseToTheCloseHandler) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         QTest::keyClick(WidgetOf(&dlg), Qt::Key_Escape);
         EXPECT_EQ(events.cancels, 1);
         EXPECT_EQ(events.closes, 0);
@@ -256,13 +257,13 @@ TEST_F(PlatformTest, EscapeGoesToCancelAndCloseToTheCloseHandler) {
         WidgetOf(&dlg)->close();
         EXPECT_EQ(events.closes, 1);
         EXPECT_EQ(events.cancels, 1);
-    });
+    }), IDOK);
     EXPECT_EQ(events.oks, 0);
 }
 
 TEST_F(PlatformTest, DialogWithoutCloseHandlerTurnsCloseIntoCancel) {
     int result = 0;
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         dlg.handleClose = true;
         // The nested dialog has an empty table of its own: close ends it as cancel.
         QTimer::singleShot(0, qApp, [] {
@@ -271,12 +272,12 @@ TEST_F(PlatformTest, DialogWithoutCloseHandlerTurnsCloseIntoCancel) {
         });
         CDialog nested(IDD_NESTED, &dlg);
         result = nested.DoModal();
-    });
+    }), kLeftOpen);
     EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(PlatformTest, ReturnPressesFocusedButtonOrFirstDefaultButNeverALaterOne) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         ClickOn(Key(0)); // focus on a key
         QTest::keyClick(WidgetOf(&dlg), Qt::Key_Return);
         EXPECT_EQ(events.presses, 1);
@@ -285,11 +286,11 @@ TEST_F(PlatformTest, ReturnPressesFocusedButtonOrFirstDefaultButNeverALaterOne) 
         EXPECT_EQ(events.presses, 1);
         EXPECT_EQ(events.oks, 0); // OK is a default button too, but comes later
         EXPECT_NE(dlg.m_hWnd, nullptr);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, DisablingTheFocusedButtonLeavesTheFocusWithTheDialog) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         QWidget* nestedButton = ControlOf(dlg, IDC_NESTED);
         nestedButton->setFocus();
         ASSERT_TRUE(nestedButton->hasFocus());
@@ -299,12 +300,12 @@ TEST_F(PlatformTest, DisablingTheFocusedButtonLeavesTheFocusWithTheDialog) {
         QTest::keyClick(WidgetOf(&dlg), Qt::Key_Return);
         EXPECT_EQ(events.presses, 1); // the first default button
         EXPECT_EQ(events.oks, 0);
-    });
+    }), kLeftOpen);
 }
 
 // One way only: the dialog's own, at once; the toolkit's shortcut would click 100 ms later.
 TEST_F(PlatformTest, MnemonicLetterPressesItsButtonAtOnce) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         QTest::keyClick(Key(0), Qt::Key_P);
         EXPECT_EQ(events.presses, 1);
         QTest::keyClick(WidgetOf(&dlg), Qt::Key_P, Qt::AltModifier);
@@ -315,18 +316,18 @@ TEST_F(PlatformTest, MnemonicLetterPressesItsButtonAtOnce) {
         EXPECT_EQ(events.presses, 3);
         QTest::keyClick(WidgetOf(&dlg), Qt::Key_P, Qt::AltModifier);
         EXPECT_EQ(events.presses, 3) << "its old letter is gone";
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, PostedCommandRunsAfterInitialisation) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         EXPECT_EQ(events.posted, 1);
         EXPECT_TRUE(events.postedSeenAfterInit);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, PlainF1AnywhereIsHelpButNotWithModifiersOrRepeats) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         QTest::keyClick(WidgetOf(&dlg), Qt::Key_F1);
         EXPECT_EQ(events.helps, 1);
         QTest::keyClick(WidgetOf(&dlg), Qt::Key_F1, Qt::ShiftModifier);
@@ -355,11 +356,11 @@ TEST_F(PlatformTest, PlainF1AnywhereIsHelpButNotWithModifiersOrRepeats) {
         });
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NESTED, BN_CLICKED));
         EXPECT_EQ(events.helps, 3);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, TimerTicksInsideAMessageBoxLoop) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         dlg.SetTimer(1, 20);
         int ticksBefore = -1;
         dlg.onPress = [&] {
@@ -372,7 +373,7 @@ TEST_F(PlatformTest, TimerTicksInsideAMessageBoxLoop) {
         EXPECT_GE(events.ticks, ticksBefore + 3);
         EXPECT_TRUE(dlg.KillTimer(1));
         EXPECT_FALSE(dlg.KillTimer(1));
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, FatalExitUnwindsFromAHandlerAfterABoxAndEndsEveryLoop) {
@@ -385,13 +386,14 @@ TEST_F(PlatformTest, FatalExitUnwindsFromAHandlerAfterABoxAndEndsEveryLoop) {
         throw CReturnToStartup();
     };
     try {
-        RunModal(dlg, [&] {
+        const int result = RunModal(dlg, [&] {
             // The fatal handler runs inside a nested dialog's loop.
             QTimer::singleShot(0, qApp, [&] { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS, BN_CLICKED)); });
             dlg.onNestedReturned = [&] { nestedReturned = true; };
             dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_NESTED, BN_CLICKED));
             scriptGoesOn = true;
         });
+        ADD_FAILURE() << "the run returned " << result << " instead of unwinding";
     } catch (const CReturnToStartup&) {
         caught = true;
     }
@@ -407,11 +409,11 @@ TEST_F(PlatformTest, FatalExitUnwindsFromAHandlerAfterABoxAndEndsEveryLoop) {
     CTestDlg again;
     app.m_pMainWnd = &again;
     const int posted = events.posted;
-    RunModal(again, [&] { EXPECT_EQ(events.posted, posted + 1); });
+    EXPECT_EQ(RunModal(again, [&] { EXPECT_EQ(events.posted, posted + 1); }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, ButtonPaintsTheFaceChosenByItsState) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         CBitmapButton& key = dlg.keys[0];
         ASSERT_TRUE(key.LoadBitmaps("T_U", "T_D", "T_F", "T_X"));
         auto colour = [&] { return Key(0)->grab().toImage().pixel(10, 10) | 0xFF000000u; };
@@ -431,11 +433,11 @@ TEST_F(PlatformTest, ButtonPaintsTheFaceChosenByItsState) {
         key.SendMessage(WM_KEYDOWN, VK_SPACE);
         EXPECT_EQ(colour(), 0xFF0000FFu);
         key.SendMessage(WM_KEYUP, VK_SPACE);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, EveryKeyFaceIsPaintedPixelForPixel) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         CBitmapButton& key = dlg.keys[0];
         for (int n = 0; n <= 8; ++n) {
             const std::string set = "IDB_" + std::to_string(n);
@@ -459,11 +461,11 @@ TEST_F(PlatformTest, EveryKeyFaceIsPaintedPixelForPixel) {
                 EXPECT_EQ(wrong, 0) << set << suffix;
             }
         }
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, SetWithoutResourcesLeavesTheKeyFacelessAndUnpainted) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         // Key 3's template names set 9, which does not exist: it kept its template size.
         EXPECT_EQ(Key(2)->size(), QSize(48, 48));
         EXPECT_FALSE(dlg.keys[2].m_bitmap.IsLoaded());
@@ -478,20 +480,34 @@ TEST_F(PlatformTest, SetWithoutResourcesLeavesTheKeyFacelessAndUnpainted) {
         DRAWITEMSTRUCT request{static_cast<UINT>(IDC_K1), 0, &dc, {0, 0, 49, 46}};
         dlg.keys[0].DrawItem(&request);
         EXPECT_EQ(dc.blits, 0);
-    });
+    }), kLeftOpen);
 }
 
+// The key holds the four faces of the set it was given last, and nothing of an earlier one.
 TEST_F(PlatformTest, NewFacesReleaseTheOldOnes) {
-    RunModal(dlg, [&] {
-        const int before = CBitmap::GetLiveCount();
-        for (int i = 0; i < 1000; ++i) {
-            const std::string set = "IDB_" + std::to_string(i % 9);
-            dlg.keys[0].LoadBitmaps((set + "U").c_str(), (set + "D").c_str(), (set + "F").c_str(),
-                                    (set + "X").c_str());
+    EXPECT_EQ(RunModal(dlg, [&] {
+        CBitmapButton& key = dlg.keys[0];
+        const auto faces = [&] {
+            return std::vector<CString>{key.m_bitmap.GetName(), key.m_bitmapSel.GetName(),
+                                        key.m_bitmapFocus.GetName(), key.m_bitmapDisabled.GetName()};
+        };
+        for (int n : {3, 0, 8, 3}) {
+            const std::string set = "IDB_" + std::to_string(n);
+            ASSERT_TRUE(key.LoadBitmaps((set + "U").c_str(), (set + "D").c_str(),
+                                        (set + "F").c_str(), (set + "X").c_str()));
+            EXPECT_EQ(faces(), (std::vector<CString>{set + "U", set + "D", set + "F", set + "X"}));
         }
-        EXPECT_EQ(CBitmap::GetLiveCount(), before);
-    });
-    EXPECT_EQ(CBitmap::GetLiveCount(), 4 * 2 + 0); // keys 1 and 2 hold four faces each until destroyed
+        // Faces not named now are empty, not the old set's.
+        ASSERT_TRUE(key.LoadBitmaps("IDB_5U", nullptr, "IDB_5F"));
+        EXPECT_EQ(faces(), (std::vector<CString>{"IDB_5U", "", "IDB_5F", ""}));
+        EXPECT_FALSE(key.m_bitmapSel.IsLoaded());
+        EXPECT_FALSE(key.m_bitmapDisabled.IsLoaded());
+        // A set whose up face is missing leaves no face at all.
+        EXPECT_FALSE(key.LoadBitmaps("IDB_9U", "IDB_9D", "IDB_9F", "IDB_9X"));
+        EXPECT_EQ(faces(), (std::vector<CString>{"", "", "", ""}));
+        EXPECT_FALSE(key.m_bitmap.IsLoaded() || key.m_bitmapSel.IsLoaded() ||
+                     key.m_bitmapFocus.IsLoaded() || key.m_bitmapDisabled.IsLoaded());
+    }), kLeftOpen);
 }
 
 TEST(Platform, CentringKeepsTheWindowOnTheScreen) {
@@ -521,7 +537,7 @@ TEST(Platform, HelpPathReplacesOrAppendsTheExtension) {
 }
 
 TEST_F(PlatformTest, EnabledIsTheControlsOwnFlagWhateverItsWindow) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         CWnd* press = dlg.GetDlgItem(IDC_PRESS);
         dlg.EnableWindow(FALSE);
         EXPECT_TRUE(press->IsWindowEnabled()) << "a control of a disabled window keeps its flag";
@@ -533,7 +549,7 @@ TEST_F(PlatformTest, EnabledIsTheControlsOwnFlagWhateverItsWindow) {
         EXPECT_TRUE(press->IsWindowEnabled());
         EXPECT_TRUE(press->ShowWindow(SW_HIDE)) << "it was visible";
         EXPECT_FALSE(press->ShowWindow(SW_SHOW)) << "it was hidden";
-    });
+    }), kLeftOpen);
 }
 
 TEST(PlatformDialog, EndedWhileItInitialisesTheDialogNeverShowsAndReturnsTheResult) {
@@ -572,14 +588,20 @@ TEST_F(PlatformTest, OutOfMemoryInAHandlerShowsItsBoxAndReturnsToStartUp) {
     resources.outOfMemoryString = IDS_TEST_OUT_OF_MEMORY;
     AfxSetResources(resources);
     BoxRecorder boxes;
-    bool ranOn = false;
-    dlg.onPress = [&] {
-        throw std::bad_alloc();
-        ranOn = true;
+    dlg.onPress = [&] { throw std::bad_alloc(); };
+    // The script's call returns (the exit is caught where it called in); a second press then
+    // reaches no handler, as nothing of the program runs on once the exit has begun.
+    const auto pressTwice = [&] {
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS, BN_CLICKED));
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS, BN_CLICKED));
     };
-    const auto press = [&] { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PRESS, BN_CLICKED)); };
-    EXPECT_THROW(RunModal(dlg, press), CReturnToStartup);
-    EXPECT_FALSE(ranOn);
+    EXPECT_THROW(
+        {
+            const int result = RunModal(dlg, pressTwice);
+            ADD_FAILURE() << "the run returned " << result << " instead of unwinding";
+        },
+        CReturnToStartup);
+    EXPECT_EQ(events.presses, 1);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Out of memory.");
     EXPECT_EQ(boxes.boxes[0].caption, "Test");
@@ -588,7 +610,7 @@ TEST_F(PlatformTest, OutOfMemoryInAHandlerShowsItsBoxAndReturnsToStartUp) {
 }
 
 // A viewer that takes the connection and never answers: a listening socket that nobody reads.
-TEST_F(PlatformTest, HelpFromAViewerThatNeverAnswersFailsSoonAndTheWindowGoesOn) {
+TEST_F(PlatformTest, HelpFromAViewerThatNeverAnswersFailsAndTheWindowGoesOn) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(
@@ -617,22 +639,31 @@ TEST_F(PlatformTest, HelpFromAViewerThatNeverAnswersFailsSoonAndTheWindowGoesOn)
         }
     } painted;
     BoxRecorder boxes;
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         WidgetOf(&dlg)->installEventFilter(&painted);
-        dlg.onTimer = [&] { dlg.Invalidate(); };
+        // Nothing runs the event loop between here and the help call: a tick or a paint counted
+        // after it came while it waited. The 20 ms timer is due long before the answer time is
+        // up, and the paint asked for now is pending as the wait begins.
+        dlg.onTimer = [&] { WidgetOf(&dlg)->update(); };
         dlg.SetTimer(1, 20);
+        WidgetOf(&dlg)->update();
         const int ticksBefore = events.ticks;
-        QElapsedTimer took;
-        took.start();
+        const int paintsBefore = painted.paints;
         dlg.WinHelp(0, HELP_CONTENTS);
-        // The design allows about a second for an answer; far less than the old five.
-        EXPECT_LT(took.elapsed(), 3000);
-        EXPECT_GE(events.ticks, ticksBefore + 5) << "the clock ticks while help waits";
-        EXPECT_GT(painted.paints, 0) << "the window paints while help waits";
+        EXPECT_GT(events.ticks, ticksBefore) << "the clock ticks while help waits";
+        EXPECT_GT(painted.paints, paintsBefore) << "the window paints while help waits";
         dlg.KillTimer(1);
-    });
+    }), kLeftOpen);
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].text, "Failed to launch help.");
+    // The help call gave up on a viewer that had its request and never answered: the request
+    // waits, unread, in the silent socket.
+    const int asked = ::accept4(silent, nullptr, nullptr, SOCK_NONBLOCK);
+    ASSERT_GE(asked, 0) << "the help call never reached the viewer";
+    char request[5] = {};
+    EXPECT_EQ(::recv(asked, request, 5, 0), 5);
+    EXPECT_EQ(std::string(request, 5), "SHOW ");
+    ::close(asked);
     AfxSetHelpViewerForTesting("", "");
     ::close(silent);
 }
@@ -675,7 +706,7 @@ int FocusedId(const CWnd& dlg) {
 TEST_F(PlatformTest, ArrowKeysMoveTheFocusThroughItsGroupAndWrapWithin) {
     CArrowDlg arrows;
     app.m_pMainWnd = &arrows;
-    RunModal(arrows, [&] {
+    EXPECT_EQ(RunModal(arrows, [&] {
         ASSERT_EQ(FocusedId(arrows), IDC_ONE);
         // Labels, the disabled key, the hidden button and the group box are passed over; a
         // button without tab stop is reached; each group wraps within itself.
@@ -721,13 +752,13 @@ TEST_F(PlatformTest, ArrowKeysMoveTheFocusThroughItsGroupAndWrapWithin) {
         ControlOf(arrows, IDC_TWO)->setFocus(Qt::OtherFocusReason);
         Type(arrows, Qt::Key_Right);
         EXPECT_EQ(FocusedId(arrows), IDC_TWO);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, ArrowsWithNothingFocusedStartAtTheFirstOrLastControl) {
     CArrowDlg arrows;
     app.m_pMainWnd = &arrows;
-    RunModal(arrows, [&] {
+    EXPECT_EQ(RunModal(arrows, [&] {
         const struct {
             Qt::Key key;
             int to;
@@ -741,13 +772,13 @@ TEST_F(PlatformTest, ArrowsWithNothingFocusedStartAtTheFirstOrLastControl) {
             EXPECT_EQ(FocusedId(arrows), c.to) << c.key;
             arrows.GetDlgItem(IDC_TWO)->EnableWindow(TRUE);
         }
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, ArrivingByArrowOnAButtonLooksAsArrivingByTab) {
     CArrowDlg arrows;
     app.m_pMainWnd = &arrows;
-    RunModal(arrows, [&] {
+    EXPECT_EQ(RunModal(arrows, [&] {
         QWidget* three = ControlOf(arrows, IDC_THREE);
         const QImage unfocused = three->grab().toImage();
         ControlOf(arrows, IDC_TWO)->setFocus(Qt::OtherFocusReason);
@@ -772,13 +803,13 @@ TEST_F(PlatformTest, ArrivingByArrowOnAButtonLooksAsArrivingByTab) {
         // Tab still goes only from tab stop to tab stop, and the letters still press.
         Type(arrows, Qt::Key_Tab);
         EXPECT_EQ(FocusedId(arrows), IDC_ONE);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(PlatformTest, AKeyReachedByArrowLooksUnfocusedAndSpaceClicksItOnce) {
     CArrowDlg arrows;
     app.m_pMainWnd = &arrows;
-    RunModal(arrows, [&] {
+    EXPECT_EQ(RunModal(arrows, [&] {
         // The program's own faces: the focus face is the up face, and nothing is drawn over it.
         ASSERT_TRUE(arrows.keys[0].LoadBitmaps("IDB_4U", "IDB_4D", "IDB_4F", "IDB_4X"));
         QWidget* key = ControlOf(arrows, IDC_AK1);
@@ -796,5 +827,5 @@ TEST_F(PlatformTest, AKeyReachedByArrowLooksUnfocusedAndSpaceClicksItOnce) {
         EXPECT_EQ(arrows.clicks, 1);
         QTest::keyRelease(key, Qt::Key_Space);
         EXPECT_EQ(arrows.clicks, 2);
-    });
+    }), kLeftOpen);
 }

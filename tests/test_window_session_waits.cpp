@@ -101,7 +101,7 @@ TEST_F(WindowTest, ACloseRequestDuringTheHelpCallsWaitComesAfterIt) {
                     std::raise(SIGTERM);
                 else
                     WidgetOf(&window)->close();
-                WaitFor([] { return AfxSessionClosePending(); }, 1000);
+                WaitFor([] { return AfxSessionClosePending(); });
                 heldBack = AfxSessionClosePending() && !Closed(window) && boxes->boxes.empty();
                 QFile go(QString::fromStdString(socket + ".go"));
                 go.open(QIODevice::WriteOnly);

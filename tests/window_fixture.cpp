@@ -114,7 +114,7 @@ std::vector<std::string> Snapshot(CKeypadDlg& dlg) {
     for (int k = 0; k < KEY_COUNT; ++k) {
         s.push_back("key " + std::to_string(k) + " " + TextOf(dlg, IDC_KEY1 + k) +
                     (Enabled(dlg, IDC_KEY1 + k) ? " on" : " off") +
-                    (dlg.GetDlgItem(IDC_KEY1 + k)->IsWindowVisible() ? " shown" : " hidden") +
+                    (KeyOf(dlg, k)->isVisibleTo(WidgetOf(&dlg)) ? " shown" : " hidden") +
                     " label " + TextOf(dlg, IDC_LETTER1 + k));
     }
     for (const int id : {IDC_ENTER, IDC_NEWGAME, IDC_GIVEUP, IDC_HELP, IDC_ABOUT, IDOK})
