@@ -158,10 +158,10 @@ TEST_F(DictionarySaveFailure, EachFailingCallIsToldAndRetrySaves) {
             EXPECT_EQ(box.request.caption, "Zintok - Error");
             EXPECT_EQ(box.request.flags, MB_RETRYCANCEL | MB_ICONEXCLAMATION);
             EXPECT_EQ(box.request.owner, nullptr) << "the active window";
-            EXPECT_EQ(box.waitCursorCount, 0);
+            EXPECT_FALSE(box.waitCursor);
             EXPECT_TRUE(dictionaryWhole) << "the dictionary is untouched while the box is up";
             EXPECT_TRUE(tempAsExpected) << "a partial temporary file is gone";
-            EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+            EXPECT_FALSE(WaitCursorShown());
             EXPECT_FALSE(dictionary.IsModified());
             if (retry) {
                 EXPECT_EQ(ReadBytes(DictPath()), SavedForm(dictionary));
@@ -247,7 +247,7 @@ TEST_F(DictionarySaveFailure, AFolderInTheDictionarysPlaceIsToldBeforeAnythingIs
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes[1].request.text, FailureText(DictPath(), DictPath() + " is a folder"));
     EXPECT_EQ(ReadBytes(DictPath()), "KEYPAD\r\nBUTTON\r\n") << "saved at the retry";
-    EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+    EXPECT_FALSE(WaitCursorShown());
 }
 
 TEST_F(DictionarySaveFailure, AReadOnlyFolderIsToldWithoutTouchingTheFile) {
@@ -259,7 +259,7 @@ TEST_F(DictionarySaveFailure, AReadOnlyFolderIsToldWithoutTouchingTheFile) {
     const int result = RunUnprivileged([&] {
         dictionary.Save();
         return m_boxes.size() == 2 && m_boxes[1].request.text == expected &&
-               AfxGetWaitCursorCount() == 0 && !dictionary.IsModified();
+               !WaitCursorShown() && !dictionary.IsModified();
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadBytes(DictPath()), old);

@@ -216,7 +216,7 @@ TEST_F(DictionaryLoad, ReadsWordsUpToTheFirstEmptyLine) {
         EXPECT_FALSE(dictionary.IsModified());
     }
     EXPECT_TRUE(m_boxes.empty());
-    EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+    EXPECT_FALSE(WaitCursorShown());
 }
 
 TEST_F(DictionaryLoad, NoWordIsFatal) {
@@ -235,8 +235,8 @@ TEST_F(DictionaryLoad, NoWordIsFatal) {
         EXPECT_EQ(box.request.flags, MB_OK | MB_ICONEXCLAMATION);
         EXPECT_EQ(box.request.owner, nullptr);
         // The wait cursor ended before the box.
-        EXPECT_EQ(box.waitCursorCount, 0);
-        EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+        EXPECT_FALSE(box.waitCursor);
+        EXPECT_FALSE(WaitCursorShown());
     }
 }
 
@@ -295,8 +295,8 @@ TEST_F(DictionaryLoad, UnreadableFileIsFatalWithItsFullPath) {
         EXPECT_EQ(box.request.flags, MB_OK | MB_ICONEXCLAMATION);
         EXPECT_EQ(box.request.owner, nullptr);
         // The program ends there, so the wait cursor is never ended.
-        EXPECT_EQ(box.waitCursorCount, 1);
-        EXPECT_EQ(AfxGetWaitCursorCount(), 1);
+        EXPECT_TRUE(box.waitCursor);
+        EXPECT_TRUE(WaitCursorShown());
         EndWaitCursor();
     }
 }
