@@ -315,9 +315,12 @@ bool SetInodeFlag(const std::string& path, int flag, bool on) {
 TEST_F(DictionarySaveFailure, AnImmutableFileOrAnAppendOnlyFolderIsToldAndRetried) {
     const std::string old = "KEYPAD\r\nBUTTON\r\nABCDEF\r\n";
     WriteBytes(DictPath(), old);
-    if (!SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, true) ||
-        !SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, false))
-        GTEST_SKIP() << "this file system or process cannot set inode flags (chattr +i)";
+    // Not skipped where it cannot run: a green run then means this case ran.
+    ASSERT_TRUE(SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, true) &&
+                SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, false))
+        << "this case needs inode flags (chattr +i): root, and a file system that has them (ext4, "
+           "xfs, btrfs) for "
+        << m_dir << ": " << std::generic_category().message(errno);
     const struct {
         const char* what;
         std::string protectedPath;

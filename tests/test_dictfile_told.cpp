@@ -120,8 +120,9 @@ TEST_F(DictionaryTold, EveryFailureNamesARealPathAndItsCauseInPlainWords) {
 }
 
 TEST_F(DictionaryTold, NoHomeFolderAtAllIsToldPlainly) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can become a user the system does not know";
+    // Not skipped where it cannot run: a green run then means this case ran.
+    ASSERT_EQ(geteuid(), 0u) << "this case needs root: only root can become a user the system "
+                                "does not know; run the tests as root";
     const std::string game = m_dir + "game/";
     ASSERT_EQ(chmod(m_dir.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(game.c_str(), 0755), 0);

@@ -655,7 +655,10 @@ TEST_F(RuntimeDirectoryTest, UnsafeFallbackIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Not skipped where it cannot run: a green run then means every case ran.
         if (c.needsRoot && ::geteuid() != 0) {
+            ADD_FAILURE() << "this case needs root: only root can give a folder to another user; "
+                             "run the tests as root";
             continue;
         }
         c.make();
