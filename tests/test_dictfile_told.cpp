@@ -231,6 +231,15 @@ TEST_F(DictionaryTold, WordsKeptAsideAreTakenInByTheNextSaveAndNeverDeleted) {
     EXPECT_TRUE(KeptFiles(m_dir).empty());
 }
 
+namespace {
+// The state letter of a process as the kernel shows it ('T' stopped, 'R' running, ...).
+char ProcessState(pid_t pid) {
+    const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')'); // behind the command name, which may hold anything
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+} // namespace
+
 // Another copy stopped in the middle of its save (a debugger, a hung disk) holds the lock: the
 // save waits a while, then tells the player and keeps the words aside; Retry, once the other copy
 // has finished, saves both copies' words.
@@ -262,17 +271,16 @@ TEST_F(DictionaryTold, ACopyStoppedWhileItSavesIsWaitedForAWhileThenTold) {
     SetSaveLockWaitForTesting(1500);
     m_retries = 1;
     std::vector<std::string> keptWhileTold;
+    bool otherStillStopped = false;
     m_onBox = [&](const MessageBoxRequest& request) {
         if (request.flags != (MB_RETRYCANCEL | MB_ICONEXCLAMATION))
             return;
         keptWhileTold = KeptFiles(m_dir);
+        otherStillStopped = ProcessState(other) == 'T';
         kill(other, SIGCONT); // the player lets the other copy go on, then retries
     };
-    const auto start = std::chrono::steady_clock::now();
     CWordDictionary mine = LoadWithAddedWord("BACDEF");
     mine.Save();
-    const double waited =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     done = true;
     rescue.join();
     SetSaveLockWaitForTesting(0);
@@ -286,7 +294,8 @@ TEST_F(DictionaryTold, ACopyStoppedWhileItSavesIsWaitedForAWhileThenTold) {
                   ": another copy of Zintok has been saving it for 2 seconds and has not "
                   "finished.  The file is unchanged.  The new words are kept in " +
                   keptWhileTold[0] + "." + kRetryOrCancel);
-    EXPECT_LT(waited, 8.0) << "the wait is bounded";
+    // The wait ended by itself: the other copy had not been let go when the player was told.
+    EXPECT_TRUE(otherStillStopped) << "the wait is bounded";
     const std::string saved = ReadBytes(DictPath());
     EXPECT_NE(saved.find("CABDEF\r\n"), std::string::npos);
     EXPECT_NE(saved.find("BACDEF\r\n"), std::string::npos);
