@@ -87,21 +87,13 @@ void Spell(const CKeypadDlg& dlg, const CString& word) {
 
 void SeedToDraw(CKeypadDlg& dlg, const CString& word) {
     const CWordDictionary& store = dlg.GetDictionary();
-    int index = 0;
-    bool found = false;
-    for (int b = 0; b < 100 && !found; ++b) {
-        for (const CString& held : store.GetBucket(b)) {
-            if (held == word) {
-                found = true;
-                break;
-            }
-            ++index;
-        }
-    }
-    ASSERT_TRUE(found) << word << " is not in the store";
+    ASSERT_TRUE(store.ContainsWord(word)) << word << " is not in the store";
+    // The store's own draw, tried seed by seed.
     for (uint32_t seed = 0; seed < 65536; ++seed) {
         CWordDictionary::srand(static_cast<uint16_t>(seed));
-        if (CWordDictionary::rand() % store.GetCount() == index) {
+        CString drawn;
+        store.PickRandomWord(drawn);
+        if (drawn == word) {
             CWordDictionary::srand(static_cast<uint16_t>(seed));
             return;
         }

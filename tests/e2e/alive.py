@@ -1,15 +1,14 @@
 """Whether a running game's window is alive: its clock goes on while it waits.
 
-`alive.py PID` reads the game's time labels through AT-SPI, twice, a second and a half apart, and
-exits 0 when the time of day moved on, 1 when it did not or the game did not answer in time (a
-window frozen in a wait answers nobody).
+`alive.py PID` reads the game's time labels through AT-SPI until the time of day moves on, and
+exits 0 then, 1 when the game never answers or its clock never moves (a window frozen in a wait
+answers nobody).
 """
 
 import os
 import re
 import signal
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi  # noqa: E402
@@ -42,9 +41,10 @@ def main():
     if not win:
         return 1
     first = times(win)
-    time.sleep(1.5)
-    second = times(win)
-    return 0 if first and first != second else 1
+    if not first:
+        return 1
+    # The one-second clock moves on: wait for that, not for a time.
+    return 0 if atspi.wait_for(lambda: times(win) != first, 12) else 1
 
 
 if __name__ == "__main__":
