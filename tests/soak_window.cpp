@@ -36,8 +36,6 @@ TEST_F(WindowTest, TenThousandGamesKeepMemoryLevel) {
     const char* env = std::getenv("ZINTOK_SOAK_GAMES");
     const int games = env != nullptr ? std::atoi(env) : 10000;
     const int warmUp = games / 10;
-    // Four key faces of 49 x 46 pixels: what one game would leak if it kept a set.
-    constexpr long long kOneSet = 4 * 49 * 46 * 4;
 
     long long heapWarm = 0, heapMost = 0;
     long warm = 0, end = 0;
@@ -62,6 +60,8 @@ TEST_F(WindowTest, TenThousandGamesKeepMemoryLevel) {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer keeps its own heap and holds freed blocks back; its leak check at exit stands in.
 #else
+    // Four key faces of 49 x 46 pixels: what one game would leak if it kept a set.
+    constexpr long long kOneSet = 4 * 49 * 46 * 4;
     EXPECT_LT(heapMost - heapWarm, 10 * kOneSet) << "bytes: a game's memory is not all given back";
     EXPECT_LT(end - warm, 2048) << "kB";
 #endif
