@@ -490,11 +490,7 @@ TEST_F(ViewerRequestTest, SilentClientsNeitherBlockTheGamesHelpNorStay) {
         silent.push_back(fd);
     }
     EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            return std::all_of(silent.begin(), silent.end(), ClosedByPeer);
-        },
-        15000))
+    EXPECT_TRUE(WaitUntil([&] { return std::all_of(silent.begin(), silent.end(), ClosedByPeer); }))
         << "a client that says nothing is let go";
     EXPECT_EQ(Holders(), 1);
     for (const int fd : silent)
