@@ -1,8 +1,10 @@
 """Whether a running game's window is alive: its clock goes on while it waits.
 
-`alive.py PID` reads the game's time labels through AT-SPI until the time of day moves on, and
-exits 0 then, 1 when the game never answers or its clock never moves (a window frozen in a wait
-answers nobody).
+`alive.py PID`, while the game waits (for another copy's save), reads its time labels through
+AT-SPI until the time of day moves on, and exits 0 when it moved while the wait was still under
+way: before the box that tells the wait's end. It exits 1 when the game never answers or its clock
+never moves, and when the box came first: a window frozen in its wait answers nobody until the
+wait is over and its box is up.
 """
 
 import os
@@ -40,11 +42,15 @@ def main():
     win = app and atspi.wait_for(lambda: atspi.window(app, "Zintok"), 10)
     if not win:
         return 1
+    def told():
+        return atspi.window(app, "Zintok - Error") is not None
+
     first = times(win)
-    if not first:
+    if not first or told():
         return 1
     # The one-second clock moves on: wait for that, not for a time.
-    return 0 if atspi.wait_for(lambda: times(win) != first, 12) else 1
+    moved = atspi.wait_for(lambda: times(win) != first, 12)
+    return 0 if moved and not told() else 1
 
 
 if __name__ == "__main__":
