@@ -4,6 +4,7 @@
 #include <csignal>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QThread>
@@ -86,9 +87,13 @@ void ExpectEndedWithoutReports(qint64 pid, const char* what) {
     if (reports.isEmpty()) {
         return; // not in the private session: its reports went to its standard error
     }
-    QFile report(QFile::decodeName(reports) + QStringLiteral("/report.%1").arg(pid));
-    if (report.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << what << " (pid " << pid << ") reported:\n" << report.readAll().toStdString();
+    // Named report.PROGRAM.PID.
+    const QDir folder(QFile::decodeName(reports));
+    for (const QString& name : folder.entryList({QStringLiteral("report.*.%1").arg(pid)}, QDir::Files)) {
+        QFile report(folder.filePath(name));
+        if (report.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << what << " (pid " << pid << ") reported:\n" << report.readAll().toStdString();
+        }
     }
 }
 
