@@ -105,29 +105,16 @@ void BM_Load(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Bytes()));
 }
 
-// The plain reader alone, character by character, without the store.
-void BM_ReadLines(benchmark::State& state) {
-    const BenchDictionary& fixture = Fixture(state);
-    for (auto _ : state) {
-        FILE* file = std::fopen(fixture.Path().c_str(), "rb");
-        CString line;
-        size_t lines = 0;
-        do {
-            CWordDictionary::ReadLine(file, line);
-            ++lines;
-        } while (!line.empty());
-        std::fclose(file);
-        benchmark::DoNotOptimize(lines);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.Bytes()));
+ssize_t ReadFile(void* context, char* buffer, size_t size) {
+    return read(*static_cast<const int*>(context), buffer, size);
 }
 
-// The block reader that Load uses, alone, without the store.
+// The reader that Load uses, alone, without the store.
 void BM_BlockReader(benchmark::State& state) {
     const BenchDictionary& fixture = Fixture(state);
     for (auto _ : state) {
-        const int fd = open(fixture.Path().c_str(), O_RDONLY | O_CLOEXEC);
-        CLineReader reader(fd);
+        int fd = open(fixture.Path().c_str(), O_RDONLY | O_CLOEXEC);
+        CLineReader reader(ReadFile, &fd);
         const char* text = nullptr;
         size_t lines = 0;
         while (reader.NextLine(text) != 0)
@@ -188,6 +175,5 @@ void BM_Save(benchmark::State& state) {
 BENCHMARK(BM_Load)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareFgets)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlockReader)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ReadLines)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareFread)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Save)->Arg(0)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,5 @@
-// The dictionary file's fast reader: large blocks, split into lines by the same rules as ReadLine.
+// The dictionary file's reader: large blocks, split into lines by the file's rules.
 #include "dictionary/line_reader.h"
-
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,10 +9,6 @@
 namespace {
 constexpr size_t PIECE = 1023; // characters per read, CR LF counting as one
 constexpr char END_OF_FILE_MARK = 0x1A;
-
-ssize_t ReadDescriptor(void* context, char* buffer, size_t size) {
-    return read(*static_cast<int*>(context), buffer, size);
-}
 } // namespace
 
 // The buffer has LOOK_AHEAD bytes more than a block, all set, so that any line may be looked at
@@ -23,10 +17,6 @@ CLineReader::CLineReader(Source source, void* context, size_t blockSize)
     : m_source(source), m_context(context),
       m_buffer(new char[(blockSize < MIN_BLOCK_SIZE ? MIN_BLOCK_SIZE : blockSize) + LOOK_AHEAD]()),
       m_size(blockSize < MIN_BLOCK_SIZE ? MIN_BLOCK_SIZE : blockSize) {}
-
-CLineReader::CLineReader(int fd) : CLineReader(ReadDescriptor, &m_fd) {
-    m_fd = fd;
-}
 
 CLineReader::~CLineReader() = default;
 

@@ -1,4 +1,4 @@
-// The dictionary file's fast reader: large blocks, split into lines by the same rules as ReadLine.
+// The dictionary file's reader: large blocks, split into lines by the file's rules.
 #pragma once
 
 #include <sys/types.h>
@@ -17,17 +17,16 @@ public:
     static constexpr size_t MIN_BLOCK_SIZE = 1026;
 
     CLineReader(Source source, void* context, size_t blockSize = DEFAULT_BLOCK_SIZE);
-    // Reads an open file descriptor from where it stands.
-    explicit CLineReader(int fd);
     ~CLineReader();
     CLineReader(const CLineReader&) = delete;
     CLineReader& operator=(const CLineReader&) = delete;
 
     // Skips a UTF-8 byte-order mark, as a text editor may write one; call before the first line.
     void SkipByteOrderMark();
-    // The next line exactly as CWordDictionary::ReadLine gives it: CR LF or LF ends a line, 0x1A
-    // ends the file, NUL ends a line's text, pieces of at most 1023 characters. Empty when
-    // nothing more can be read, and for good after a failed read.
+    // The next line, without its line end: CR LF or LF ends a line, 0x1A ends the file, NUL ends
+    // a line's text, and a line comes in pieces of at most 1023 characters (CR LF counting as
+    // one), as the file's first system read it. Empty when nothing more can be read, and for
+    // good after a failed read, so that a word cut by the failure is never given.
     void ReadLine(CString& line);
     // The same without a copy: the length of the line's text, which stays at text until the next
     // call. At least LOOK_AHEAD bytes may be read from text, whatever the length.
@@ -47,7 +46,6 @@ private:
 
     Source m_source;
     void* m_context;
-    int m_fd = -1;
     std::unique_ptr<char[]> m_buffer;
     size_t m_size;
     size_t m_pos = 0;

@@ -4,10 +4,6 @@
 #include "dictionary/word_dictionary.h"
 #include "dictionary/word_rule.h"
 
-namespace {
-constexpr size_t BUCKET_GROW_STEP = 100; // as AddWord grows a bucket
-} // namespace
-
 BOOL CWordDictionary::AddWordsFrom(CLineReader& reader) {
     BOOL skipped = FALSE;
     CString line;

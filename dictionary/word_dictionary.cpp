@@ -4,7 +4,6 @@
 #include "dictionary/word_rule.h"
 
 namespace {
-constexpr size_t BUCKET_GROW_STEP = 100;
 uint32_t g_randomState = 1; // 1 before any seeding
 } // namespace
 

@@ -34,10 +34,6 @@ public:
     BOOL IsModified() const { return m_modified; }
     const CStringArray& GetBucket(int b) const { return m_buckets[static_cast<size_t>(b)]; }
 
-    // The next line of a file opened in binary mode, without its line end: CR LF or LF ends a
-    // line, 0x1A ends the file, NUL ends a line's text, and a line comes in pieces of at most
-    // 1023 characters. Empty when nothing more can be read.
-    static void ReadLine(FILE* file, CString& line);
     // The word followed by CR LF; 0 when every byte was written, -1 otherwise.
     static int WriteLine(FILE* file, const CString& word);
     // The fatal-error box, then the exit back to start-up.
@@ -70,6 +66,9 @@ private:
     // What AddWord does with a line that is 6 to 10 plain letters, by a shorter way; FALSE,
     // changing nothing, for any other line.
     BOOL AddPlainWord(const char* text, size_t length);
+
+    // A full bucket grows by this many places at a time.
+    static constexpr size_t BUCKET_GROW_STEP = 100;
 
     std::array<CStringArray, 100> m_buckets;
     // Wider than the original's 16 bits so that a dictionary of more than 32767 words keeps every

@@ -119,6 +119,3 @@ void EndWaitCursor() {
         QApplication::restoreOverrideCursor();
 }
 
-int AfxGetWaitCursorCount() {
-    return g_waitCursorCount;
-}

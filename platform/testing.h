@@ -41,9 +41,6 @@ void AfxSetModuleFileNameForTesting(const CString& path); // empty restores the 
 // ".HLP".
 CString AfxHelpPathFor(const CString& modulePath);
 
-// Open wait-cursor requests. TEMPORARY until the tests look at the cursor itself.
-int AfxGetWaitCursorCount();
-
 // ---- Windows ----------------------------------------------------------------------------------
 
 // The toolkit widget behind a window object, or nullptr while it has none.

@@ -90,19 +90,10 @@ const GlyphBand* FindBand(char c, int& index) {
 
 } // namespace
 
-bool HasGlyph(char c) {
-    int index = 0;
-    return FindBand(c, index) != nullptr;
-}
-
 bool GlyphInk(char c, int x, int y) {
     int index = 0;
     const GlyphBand* band = FindBand(c, index);
     if (band == nullptr || x < 0 || x >= GLYPH_WIDTH || y < 0 || y >= GLYPH_HEIGHT)
         return false;
     return band->rows[y][index * BAND_PITCH + x] == '#';
-}
-
-const char* GlyphCharacters() {
-    return "ABCDEFGHIJKLMNOPRSTUVWXY23456789";
 }

@@ -1,9 +1,10 @@
-# The dictionary file: reading, saving, failures, killed saves; and the reader's fuzzer.
+# The dictionary file: reading, saving, failures, killed saves; and the reader's fuzzer. The tests
+# run with a toolkit, as the game does, so that the wait cursor they check is the one it shows.
 zintok_test(test_dictfile
     SOURCES dictfile_fixture.cpp test_dictfile_read.cpp test_dictfile_save.cpp test_dictfile_failure.cpp
             test_dictfile_merge.cpp test_dictfile_crash.cpp test_dictionary_location.cpp
             test_dictfile_copies.cpp test_dictfile_told.cpp
-    LIBS zintok_dictionary zintok_resources GTest::gtest_main)
+    LIBS zintok_test_harness zintok_dictionary zintok_resources)
 
 # Copies of the game reduced to their dictionary, saving as separate processes; and a disk that
 # misbehaves (no locks, slow or failing syncs, a stop in the middle of a save), preloaded into them.

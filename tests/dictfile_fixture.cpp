@@ -1,6 +1,8 @@
 // Shared ground for the dictionary file tests: a temporary executable folder, strings, boxes.
 #include "tests/dictfile_fixture.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/fs.h>
@@ -28,7 +30,7 @@ void DictionaryFileTest::SetUp() {
     setenv("XDG_DATA_HOME", (m_dir + "player-data").c_str(), 1);
     AfxSetResources(AFX_RESOURCES{FindProgramString, nullptr, nullptr, nullptr});
     SetMessageBoxPresenter([this](const MessageBoxRequest& request) {
-        m_boxes.push_back(RecordedBox{request, AfxGetWaitCursorCount()});
+        m_boxes.push_back(RecordedBox{request, WaitCursorShown()});
         if (m_onBox)
             m_onBox(request);
         switch (request.flags & MB_TYPEMASK) {
@@ -48,11 +50,16 @@ void DictionaryFileTest::TearDown() {
     AfxSetModuleFileNameForTesting(CString());
     unsetenv("XDG_DATA_HOME");
     // The fatal exit leaves the wait cursor requested, as the program ends there anyway.
-    while (AfxGetWaitCursorCount() > 0)
+    for (int i = 0; i < 100 && WaitCursorShown(); ++i)
         EndWaitCursor();
     chmod(m_dir.c_str(), 0700);
     std::error_code ignored;
     std::filesystem::remove_all(m_dir, ignored);
+}
+
+bool WaitCursorShown() {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes) {

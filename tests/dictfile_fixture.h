@@ -12,8 +12,11 @@
 
 struct RecordedBox {
     MessageBoxRequest request;
-    int waitCursorCount; // requests open while the box was up
+    bool waitCursor; // the wait cursor showed while the box was up
 };
+
+// Whether the toolkit shows the wait cursor over the program's windows now.
+bool WaitCursorShown();
 
 class DictionaryFileTest : public ::testing::Test {
 protected:

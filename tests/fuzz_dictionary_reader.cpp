@@ -1,5 +1,5 @@
-// libFuzzer target, differential: the block reader and Load's loop against the plain reader and
-// a model of the file rules, on the same bytes.
+// libFuzzer target, differential: the reader and Load's loop against a model of the file rules,
+// written here the simple way, on the same bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -85,22 +85,6 @@ ssize_t ReadMemory(void* context, char* buffer, size_t size) {
     source->at += n;
     return static_cast<ssize_t>(n);
 }
-
-// The plain reader, one character at a time, as far as it gives anything.
-std::vector<std::string> PlainLines(std::string bytes, size_t count) {
-    FILE* file = fmemopen(bytes.data(), bytes.size(), "rb");
-    Check(file != nullptr || bytes.empty());
-    std::vector<std::string> lines;
-    for (size_t i = 0; i < count; ++i) {
-        CString line;
-        if (file != nullptr)
-            CWordDictionary::ReadLine(file, line);
-        lines.push_back(line);
-    }
-    if (file != nullptr)
-        std::fclose(file);
-    return lines;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -108,9 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Model model = ModelLines(data, size);
     std::vector<std::string> expected = model.lines;
     expected.insert(expected.end(), 2, "");
-
-    // The plain reader follows the model.
-    Check(PlainLines(bytes, expected.size()) == expected);
 
     // Load's store as the model builds it: AddWord for every line up to the first empty one.
     CWordDictionary model_store;
@@ -129,9 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool modelUnread = consumed < model.textSize || model.bytesBehindMark;
     const std::vector<std::string> words = StoreOrder(model_store);
 
-    // The block reader, in its smallest block and in one larger than the input, fed in reads of
-    // varying size.
-    // A block larger than any input takes the whole input at once, as the usual block does a file.
+    // The reader, in its smallest block and in one larger than the input, fed in reads of varying
+    // size. A block larger than any input takes the whole input at once, as the usual block does a file.
     for (const size_t block : {CLineReader::MIN_BLOCK_SIZE, size_t{8192}}) {
         MemorySource source{&bytes, 0, 1 + size % 1500};
         CLineReader reader(ReadMemory, &source, block);
@@ -159,8 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reader.SkipByteOrderMark();
     std::vector<std::string> afterMark = expected;
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        const std::string rest = bytes.substr(3);
-        afterMark = PlainLines(rest, ModelLines(data + 3, size - 3).lines.size() + 2);
+        afterMark = ModelLines(data + 3, size - 3).lines;
+        afterMark.insert(afterMark.end(), 2, "");
     }
     for (const std::string& want : afterMark) {
         CString line;

@@ -4,9 +4,11 @@
 #include <csignal>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QThread>
+#include <gtest/gtest.h>
 
 namespace {
 constexpr int kReplyMs = 3000;
@@ -69,10 +71,36 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
+bool ProcessEnded(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')'); // behind the name, which may hold anything
+    return close >= 0 && line.mid(close + 2, 1) == "Z";
+}
+
+void ExpectEndedWithoutReports(qint64 pid, const char* what) {
+    EXPECT_TRUE(WaitUntil([&] { return ProcessEnded(pid); })) << what << " (pid " << pid << ") never ended";
+    const QByteArray reports = qgetenv("ZINTOK_SANITIZER_REPORTS");
+    if (reports.isEmpty()) {
+        return; // not in the private session: its reports went to its standard error
+    }
+    // Named report.PROGRAM.PID.
+    const QDir folder(QFile::decodeName(reports));
+    for (const QString& name : folder.entryList({QStringLiteral("report.*.%1").arg(pid)}, QDir::Files)) {
+        QFile report(folder.filePath(name));
+        if (report.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << what << " (pid " << pid << ") reported:\n" << report.readAll().toStdString();
+        }
+    }
+}
+
 void StopViewer(const QString& socketPath) {
     if (const auto status = QueryViewer(socketPath)) {
-        ::kill(static_cast<pid_t>(status->pid), SIGKILL);
-        WaitUntil([&] { return ViewerGone(socketPath); });
+        ::kill(static_cast<pid_t>(status->pid), SIGTERM);
+        ExpectEndedWithoutReports(status->pid, "the help viewer");
     }
 }
 

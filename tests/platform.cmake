@@ -6,8 +6,8 @@ target_link_libraries(zintok_test_harness PUBLIC zintok_platform Qt6::Test GTest
 zintok_test(test_time SOURCES test_time.cpp LIBS zintok_platform GTest::gtest_main)
 zintok_test(test_platform SOURCES test_platform.cpp LIBS zintok_test_harness zintok_faces)
 
-# The start-up sequence run whole, more than once in one process; it makes its own toolkit.
-zintok_test(test_startup SOURCES test_startup.cpp LIBS zintok_platform Qt6::Test)
+# The game's start-up sequence run whole, more than once in one process; it makes its own toolkit.
+zintok_test(test_startup SOURCES test_startup.cpp LIBS zintok_app zintok_resources Qt6::Test)
 
 # The layers of the program's folders point one way: tools/check-layers lists them and fails on an
 # include up a layer, a cycle between files or folders, or Qt outside its place.

@@ -40,12 +40,11 @@ TEST(ImageWordsTest, EveryFaceOfASetHasTheWordsOfItsKey) {
 
 class CKeysAndIcon : public CDialog {
 public:
-    explicit CKeysAndIcon(UINT id) : CDialog(id), m_id(id) {}
-    const UINT m_id;
+    explicit CKeysAndIcon(UINT id) : CDialog(id), m_template(id) {}
     CBitmapButton keys[KEY_COUNT];
     int clicks[KEY_COUNT] = {};
     BOOL OnInitDialog() override {
-        if (m_id == IDD_KEYPAD)
+        if (m_template == IDD_KEYPAD)
             for (int k = 0; k < KEY_COUNT; ++k) {
                 keys[k].AutoLoad(static_cast<UINT>(IDC_KEY1 + k), this);
                 keys[k].LoadBitmaps("IDB_0U", "IDB_0D", "IDB_0F", "IDB_0X");
@@ -56,6 +55,9 @@ public:
     void OnKey2() { ++clicks[1]; }
     void OnKey3() { ++clicks[2]; }
     DECLARE_MESSAGE_MAP()
+
+private:
+    UINT m_template;
 };
 BEGIN_MESSAGE_MAP(CKeysAndIcon, CDialog)
 ON_BN_CLICKED(IDC_KEY1, OnKey1)
@@ -74,7 +76,7 @@ protected:
 
 TEST_F(AccessibleTest, KeysAreButtonsNamedByTheFaceTheyShow) {
     CKeysAndIcon dlg(IDD_KEYPAD);
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         for (int k = 0; k < KEY_COUNT; ++k) {
             QAccessibleInterface* key = Accessible(ControlOf(dlg, IDC_KEY1 + k));
             ASSERT_NE(key, nullptr);
@@ -92,12 +94,12 @@ TEST_F(AccessibleTest, KeysAreButtonsNamedByTheFaceTheyShow) {
         // A set without pictures leaves the key without faces, and without words.
         dlg.keys[2].LoadBitmaps("IDB_9U", "IDB_9D", "IDB_9F", "IDB_9X");
         EXPECT_EQ(key->text(QAccessible::Name), QString());
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(AccessibleTest, PressingAKeyFromAnAssistiveToolClicksItOnceWithTheFocus) {
     CKeysAndIcon dlg(IDD_KEYPAD);
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         QWidget* first = ControlOf(dlg, IDC_KEY1);
         QWidget* second = ControlOf(dlg, IDC_KEY1 + 1);
         dlg.keys[1].EnableWindow(TRUE);
@@ -113,13 +115,13 @@ TEST_F(AccessibleTest, PressingAKeyFromAnAssistiveToolClicksItOnceWithTheFocus) 
         auto allEarlierPressesOver = [&] {
             const int before = dlg.clicks[2];
             marker->doAction(QAccessibleActionInterface::pressAction());
-            return WaitFor([&] { return dlg.clicks[2] == before + 1; }, 5000);
+            return WaitFor([&] { return dlg.clicks[2] == before + 1; });
         };
 
         key->doAction(QAccessibleActionInterface::pressAction());
         EXPECT_TRUE(second->hasFocus()); // the game finds the clicked key by the focus
         EXPECT_TRUE(Accessible(second)->state().pressed);
-        EXPECT_TRUE(WaitFor([&] { return dlg.clicks[1] == 1; }, 5000));
+        EXPECT_TRUE(WaitFor([&] { return dlg.clicks[1] == 1; }));
         ASSERT_TRUE(allEarlierPressesOver());
         EXPECT_EQ(dlg.clicks[1], 1);
         EXPECT_FALSE(Accessible(second)->state().pressed);
@@ -133,12 +135,12 @@ TEST_F(AccessibleTest, PressingAKeyFromAnAssistiveToolClicksItOnceWithTheFocus) 
         dlg.keys[1].EnableWindow(FALSE);
         ASSERT_TRUE(allEarlierPressesOver());
         EXPECT_EQ(dlg.clicks[1], 1);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(AccessibleTest, TheAboutBoxIconIsNamedAfterTheProgram) {
     CKeysAndIcon about(IDD_ABOUT);
-    RunModal(about, [&] {
+    EXPECT_EQ(RunModal(about, [&] {
         int icons = 0;
         for (QObject* child : WidgetOf(&about)->children()) {
             auto* w = qobject_cast<QWidget*>(child);
@@ -149,7 +151,7 @@ TEST_F(AccessibleTest, TheAboutBoxIconIsNamedAfterTheProgram) {
             EXPECT_EQ(Accessible(w)->text(QAccessible::Name), QStringLiteral("Zintok"));
         }
         EXPECT_EQ(icons, 1);
-    });
+    }), kLeftOpen);
 }
 
 // The interfaces this one names in its relations of this kind.
@@ -171,7 +173,7 @@ QWidget* ControlWithText(const CWnd& dlg, const char* text) {
 
 TEST_F(AccessibleTest, AKeyIsNamedWithTheLetterChosenOnIt) {
     CKeysAndIcon dlg(IDD_KEYPAD);
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         dlg.keys[2].LoadBitmaps("IDB_7U", "IDB_7D", "IDB_7F", "IDB_7X");
         QAccessibleInterface* key = Accessible(ControlOf(dlg, IDC_KEY1 + 2));
         const struct {
@@ -187,12 +189,12 @@ TEST_F(AccessibleTest, AKeyIsNamedWithTheLetterChosenOnIt) {
         EXPECT_EQ(key->text(QAccessible::Name), QStringLiteral("V"));
         EXPECT_EQ(Accessible(ControlOf(dlg, IDC_KEY1 + 3))->text(QAccessible::Name),
                   QStringLiteral("blank key"));
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(AccessibleTest, CaptionsLabelTheirValuesAndKeysControlTheirLettersBothWaysAndNothingElse) {
     CKeysAndIcon dlg(IDD_KEYPAD);
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         // A key's name says its letter already: its letter is no label, which screen readers
         // would say before the name, but the text the key controls.
         for (int k = 0; k < KEY_COUNT; ++k) {
@@ -236,21 +238,21 @@ TEST_F(AccessibleTest, CaptionsLabelTheirValuesAndKeysControlTheirLettersBothWay
             }
         EXPECT_EQ(labelled, static_cast<int>(expected.size()));
         EXPECT_EQ(controlled, KEY_COUNT);
-    });
+    }), kLeftOpen);
     CKeysAndIcon about(IDD_ABOUT);
-    RunModal(about, [&] {
+    EXPECT_EQ(RunModal(about, [&] {
         for (QObject* child : WidgetOf(&about)->children())
             if (child->isWidgetType()) {
                 QAccessibleInterface* iface = Accessible(static_cast<QWidget*>(child));
                 EXPECT_TRUE(Related(iface, QAccessible::Labelled).isEmpty());
                 EXPECT_TRUE(Related(iface, QAccessible::Label).isEmpty());
             }
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(AccessibleTest, AKeyTellsItsPlaceAmongTheKeysInPlayAndALetterIsSaidInWords) {
     CKeysAndIcon dlg(IDD_KEYPAD);
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         auto place = [&](int k) {
             return Accessible(ControlOf(dlg, IDC_KEY1 + k))->text(QAccessible::Description);
         };
@@ -266,12 +268,12 @@ TEST_F(AccessibleTest, AKeyTellsItsPlaceAmongTheKeysInPlayAndALetterIsSaidInWord
                   QStringLiteral("no letter chosen"));
         dlg.GetDlgItem(IDC_LETTER1)->SetWindowText("K");
         EXPECT_EQ(Accessible(ControlOf(dlg, IDC_LETTER1))->text(QAccessible::Name), QStringLiteral("K"));
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(AccessibleTest, ADialogListsOnlyTheControlsThatAreShown) {
     CKeysAndIcon dlg(IDD_KEYPAD);
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         QAccessibleInterface* window = Accessible(WidgetOf(&dlg));
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->role(), QAccessible::Dialog);
@@ -301,7 +303,7 @@ TEST_F(AccessibleTest, ADialogListsOnlyTheControlsThatAreShown) {
         EXPECT_FALSE(has(fewer, ControlOf(dlg, IDC_KEY1 + 7)));
         dlg.keys[7].ShowWindow(SW_SHOW);
         EXPECT_EQ(listed(), all);
-    });
+    }), kLeftOpen);
 }
 
 } // namespace

@@ -37,10 +37,10 @@ void RecordRenames(QAccessibleEvent* event) {
 TEST(AccessibleEvents, AKeysNewLetterOrFaceIsAnnouncedOnce) {
     RegisterProgramResources();
     // The toolkit passes events on only while a screen reader's bus listens.
-    ASSERT_TRUE(WaitFor([] { return QAccessible::isActive(); }, 20000))
+    ASSERT_TRUE(WaitFor([] { return QAccessible::isActive(); }))
         << "the accessibility bridge never came up: run on a screen with it always on";
     CKeys dlg;
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         QObject* key = ControlOf(dlg, IDC_KEY1 + 4);
         std::vector<QObject*> renamed;
         g_renamed = &renamed;
@@ -61,7 +61,7 @@ TEST(AccessibleEvents, AKeysNewLetterOrFaceIsAnnouncedOnce) {
         EXPECT_EQ(announced([&] { dlg.GetDlgItem(IDC_PLAYED)->SetWindowText("1"); }), 0);
         QAccessible::installUpdateHandler(previous);
         g_renamed = nullptr;
-    });
+    }), kLeftOpen);
 }
 
 } // namespace

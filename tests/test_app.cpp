@@ -115,6 +115,6 @@ TEST_F(ShellTest, HelpCommandGoesFromTheMainWindowToTheApplication) {
     };
     CKeypadDlg dlg;
     app.m_pMainWnd = &dlg;
-    RunModal(dlg, [&] { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ID_HELP), 0)); });
+    EXPECT_EQ(RunModal(dlg, [&] { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(ID_HELP), 0)); }), kLeftOpen);
     EXPECT_EQ(dlgSeen, &dlg);
 }

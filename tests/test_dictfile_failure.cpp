@@ -158,10 +158,10 @@ TEST_F(DictionarySaveFailure, EachFailingCallIsToldAndRetrySaves) {
             EXPECT_EQ(box.request.caption, "Zintok - Error");
             EXPECT_EQ(box.request.flags, MB_RETRYCANCEL | MB_ICONEXCLAMATION);
             EXPECT_EQ(box.request.owner, nullptr) << "the active window";
-            EXPECT_EQ(box.waitCursorCount, 0);
+            EXPECT_FALSE(box.waitCursor);
             EXPECT_TRUE(dictionaryWhole) << "the dictionary is untouched while the box is up";
             EXPECT_TRUE(tempAsExpected) << "a partial temporary file is gone";
-            EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+            EXPECT_FALSE(WaitCursorShown());
             EXPECT_FALSE(dictionary.IsModified());
             if (retry) {
                 EXPECT_EQ(ReadBytes(DictPath()), SavedForm(dictionary));
@@ -247,7 +247,7 @@ TEST_F(DictionarySaveFailure, AFolderInTheDictionarysPlaceIsToldBeforeAnythingIs
     ASSERT_EQ(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes[1].request.text, FailureText(DictPath(), DictPath() + " is a folder"));
     EXPECT_EQ(ReadBytes(DictPath()), "KEYPAD\r\nBUTTON\r\n") << "saved at the retry";
-    EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+    EXPECT_FALSE(WaitCursorShown());
 }
 
 TEST_F(DictionarySaveFailure, AReadOnlyFolderIsToldWithoutTouchingTheFile) {
@@ -259,7 +259,7 @@ TEST_F(DictionarySaveFailure, AReadOnlyFolderIsToldWithoutTouchingTheFile) {
     const int result = RunUnprivileged([&] {
         dictionary.Save();
         return m_boxes.size() == 2 && m_boxes[1].request.text == expected &&
-               AfxGetWaitCursorCount() == 0 && !dictionary.IsModified();
+               !WaitCursorShown() && !dictionary.IsModified();
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadBytes(DictPath()), old);
@@ -315,9 +315,12 @@ bool SetInodeFlag(const std::string& path, int flag, bool on) {
 TEST_F(DictionarySaveFailure, AnImmutableFileOrAnAppendOnlyFolderIsToldAndRetried) {
     const std::string old = "KEYPAD\r\nBUTTON\r\nABCDEF\r\n";
     WriteBytes(DictPath(), old);
-    if (!SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, true) ||
-        !SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, false))
-        GTEST_SKIP() << "this file system or process cannot set inode flags (chattr +i)";
+    // Not skipped where it cannot run: a green run then means this case ran.
+    ASSERT_TRUE(SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, true) &&
+                SetInodeFlag(DictPath(), FS_IMMUTABLE_FL, false))
+        << "this case needs inode flags (chattr +i): root, and a file system that has them (ext4, "
+           "xfs, btrfs) for "
+        << m_dir << ": " << std::generic_category().message(errno);
     const struct {
         const char* what;
         std::string protectedPath;

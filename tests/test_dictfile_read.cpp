@@ -24,23 +24,7 @@ using namespace std::string_literals; // "\0" inside a literal needs the s suffi
 const std::string X1022(1022, 'X');
 const std::string X1023(1023, 'X');
 
-// What the first `calls` calls of ReadLine give for the bytes.
-std::vector<std::string> ReadLines(const std::string& bytes, size_t calls) {
-    std::string copy = bytes;
-    FILE* file = fmemopen(copy.data(), copy.size(), "rb");
-    EXPECT_NE(file, nullptr);
-    std::vector<std::string> lines;
-    for (size_t i = 0; file != nullptr && i < calls; ++i) {
-        CString line;
-        CWordDictionary::ReadLine(file, line);
-        lines.push_back(line);
-    }
-    if (file != nullptr)
-        std::fclose(file);
-    return lines;
-}
-
-// The same through the block reader, fed in short reads of 700 bytes.
+// The reader fed in short reads of 700 bytes.
 struct MemorySource {
     std::string bytes;
     size_t at = 0;
@@ -53,7 +37,8 @@ ssize_t ReadMemory(void* context, char* buffer, size_t size) {
     return static_cast<ssize_t>(n);
 }
 
-std::vector<std::string> BlockReadLines(const std::string& bytes, size_t calls, size_t block) {
+// What the first `calls` calls of ReadLine give for the bytes, in blocks of `block` bytes.
+std::vector<std::string> ReadLines(const std::string& bytes, size_t calls, size_t block) {
     MemorySource source{bytes};
     CLineReader reader(ReadMemory, &source, block);
     std::vector<std::string> lines;
@@ -116,10 +101,9 @@ TEST(DictionaryReadLine, FollowsTheFileRules) {
     for (const auto& c : cases) {
         std::vector<std::string> expected = c.lines;
         expected.insert(expected.end(), 2, "");
-        EXPECT_EQ(ReadLines(c.bytes, expected.size()), expected) << Show(c.bytes);
-        // The block reader, also with its smallest block so that lines cross block ends.
+        // Also in the smallest block, so that lines cross block ends.
         for (const size_t block : {CLineReader::MIN_BLOCK_SIZE, CLineReader::DEFAULT_BLOCK_SIZE}) {
-            EXPECT_EQ(BlockReadLines(c.bytes, expected.size(), block), expected)
+            EXPECT_EQ(ReadLines(c.bytes, expected.size(), block), expected)
                 << Show(c.bytes) << " in blocks of " << block;
         }
     }
@@ -145,25 +129,10 @@ ssize_t ReadThenFail(void* cookie, char* buffer, size_t size) {
 }
 } // namespace
 
-TEST(DictionaryReadLine, ReadErrorEndsReadingWithoutACutWord) {
+TEST(DictionaryReadLine, ReadErrorEndsReadingForGoodWithoutACutWord) {
     FailingSource source{"ABCDEF\r\nKEYPAD"};
-    cookie_io_functions_t io{ReadThenFail, nullptr, nullptr, nullptr};
-    FILE* file = fopencookie(&source, "rb", io);
-    ASSERT_NE(file, nullptr);
+    CLineReader reader(ReadThenFail, &source);
     // KEYPAD may be the front of KEYPADS; it must not become a word.
-    for (const char* expected : {"ABCDEF", "", ""}) {
-        CString line;
-        CWordDictionary::ReadLine(file, line);
-        EXPECT_EQ(line, expected);
-    }
-    std::fclose(file);
-}
-
-TEST(DictionaryReadLine, BlockReaderStopsForGoodAtAReadError) {
-    FailingSource source{"ABCDEF\r\nKEYPAD"};
-    CLineReader reader([](void* context, char* buffer,
-                          size_t size) { return ReadThenFail(context, buffer, size); },
-                       &source);
     CString line;
     for (int i = 0; i < 3; ++i) {
         reader.ReadLine(line);
@@ -171,6 +140,21 @@ TEST(DictionaryReadLine, BlockReaderStopsForGoodAtAReadError) {
     }
     EXPECT_EQ(reader.GetError(), EIO);
 }
+
+namespace {
+// A stream with room for so many bytes; then writes fail as on a full disk (0, the stream's
+// way to say so: a cookie's write must not return -1).
+ssize_t WriteUntilFull(void* cookie, const char*, size_t size) {
+    auto* room = static_cast<size_t*>(cookie);
+    if (*room == 0) {
+        errno = ENOSPC;
+        return 0;
+    }
+    const size_t n = std::min(size, *room);
+    *room -= n;
+    return static_cast<ssize_t>(n);
+}
+} // namespace
 
 TEST(DictionaryWriteLine, WritesTheWordAndCrLf) {
     char* data = nullptr;
@@ -183,12 +167,15 @@ TEST(DictionaryWriteLine, WritesTheWordAndCrLf) {
     EXPECT_EQ(std::string(data, size), "KEYPAD\r\nABCDEFGHIJ\r\n");
     std::free(data);
 
-    FILE* full = std::fopen("/dev/full", "wb");
-    if (full == nullptr)
-        GTEST_SKIP() << "no /dev/full";
-    std::setvbuf(full, nullptr, _IONBF, 0);
-    EXPECT_EQ(CWordDictionary::WriteLine(full, "KEYPAD"), -1);
-    std::fclose(full);
+    // A disk that fills up at once, or in the middle of the line.
+    for (size_t room : {size_t{0}, size_t{3}}) {
+        cookie_io_functions_t io{nullptr, WriteUntilFull, nullptr, nullptr};
+        FILE* full = fopencookie(&room, "wb", io);
+        ASSERT_NE(full, nullptr);
+        std::setvbuf(full, nullptr, _IONBF, 0);
+        EXPECT_EQ(CWordDictionary::WriteLine(full, "KEYPAD"), -1) << room;
+        std::fclose(full);
+    }
 }
 
 using DictionaryLoad = DictionaryFileTest;
@@ -228,7 +215,7 @@ TEST_F(DictionaryLoad, ReadsWordsUpToTheFirstEmptyLine) {
         EXPECT_FALSE(dictionary.IsModified());
     }
     EXPECT_TRUE(m_boxes.empty());
-    EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+    EXPECT_FALSE(WaitCursorShown());
 }
 
 TEST_F(DictionaryLoad, NoWordIsFatal) {
@@ -247,8 +234,8 @@ TEST_F(DictionaryLoad, NoWordIsFatal) {
         EXPECT_EQ(box.request.flags, MB_OK | MB_ICONEXCLAMATION);
         EXPECT_EQ(box.request.owner, nullptr);
         // The wait cursor ended before the box.
-        EXPECT_EQ(box.waitCursorCount, 0);
-        EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+        EXPECT_FALSE(box.waitCursor);
+        EXPECT_FALSE(WaitCursorShown());
     }
 }
 
@@ -307,8 +294,8 @@ TEST_F(DictionaryLoad, UnreadableFileIsFatalWithItsFullPath) {
         EXPECT_EQ(box.request.flags, MB_OK | MB_ICONEXCLAMATION);
         EXPECT_EQ(box.request.owner, nullptr);
         // The program ends there, so the wait cursor is never ended.
-        EXPECT_EQ(box.waitCursorCount, 1);
-        EXPECT_EQ(AfxGetWaitCursorCount(), 1);
+        EXPECT_TRUE(box.waitCursor);
+        EXPECT_TRUE(WaitCursorShown());
         EndWaitCursor();
     }
 }

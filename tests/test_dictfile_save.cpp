@@ -14,10 +14,10 @@ using DictionarySave = DictionaryFileTest;
 
 const std::string KEYPAD_BUTTON_ABCDEF = "KEYPAD\r\nBUTTON\r\nABCDEF\r\n";
 
-int g_waitCursorAtClose = -1;
+bool g_waitCursorAtClose = false;
 int NoteWaitCursorAtClose(FileStep step, const char*) {
     if (step == FileStep::Close)
-        g_waitCursorAtClose = AfxGetWaitCursorCount();
+        g_waitCursorAtClose = WaitCursorShown();
     return 0;
 }
 } // namespace
@@ -37,9 +37,9 @@ TEST_F(DictionarySave, AskedYesWritesStoreOrderWithCrLf) {
     EXPECT_EQ(box.request.flags, MB_YESNO | MB_ICONQUESTION);
     EXPECT_EQ(box.request.owner, nullptr);
     // No wait cursor over the question; one while the file is written; none afterwards.
-    EXPECT_EQ(box.waitCursorCount, 0);
-    EXPECT_EQ(g_waitCursorAtClose, 1);
-    EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+    EXPECT_FALSE(box.waitCursor);
+    EXPECT_TRUE(g_waitCursorAtClose);
+    EXPECT_FALSE(WaitCursorShown());
     EXPECT_FALSE(dictionary.IsModified());
 
     // The question comes once for the words added so far.
@@ -63,7 +63,7 @@ TEST_F(DictionarySave, AnsweredNoLeavesTheFile) {
     EXPECT_FALSE(dictionary.IsModified());
     EXPECT_EQ(ReadBytes(DictPath()), KEYPAD_BUTTON_ABCDEF);
     EXPECT_FALSE(FileExists(TempPath()));
-    EXPECT_EQ(AfxGetWaitCursorCount(), 0);
+    EXPECT_FALSE(WaitCursorShown());
     dictionary.Save();
     EXPECT_EQ(m_boxes.size(), 1u);
 }

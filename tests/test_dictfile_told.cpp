@@ -120,8 +120,9 @@ TEST_F(DictionaryTold, EveryFailureNamesARealPathAndItsCauseInPlainWords) {
 }
 
 TEST_F(DictionaryTold, NoHomeFolderAtAllIsToldPlainly) {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can become a user the system does not know";
+    // Not skipped where it cannot run: a green run then means this case ran.
+    ASSERT_EQ(geteuid(), 0u) << "this case needs root: only root can become a user the system "
+                                "does not know; run the tests as root";
     const std::string game = m_dir + "game/";
     ASSERT_EQ(chmod(m_dir.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(game.c_str(), 0755), 0);
@@ -230,6 +231,15 @@ TEST_F(DictionaryTold, WordsKeptAsideAreTakenInByTheNextSaveAndNeverDeleted) {
     EXPECT_TRUE(KeptFiles(m_dir).empty());
 }
 
+namespace {
+// The state letter of a process as the kernel shows it ('T' stopped, 'R' running, ...).
+char ProcessState(pid_t pid) {
+    const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')'); // behind the command name, which may hold anything
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+} // namespace
+
 // Another copy stopped in the middle of its save (a debugger, a hung disk) holds the lock: the
 // save waits a while, then tells the player and keeps the words aside; Retry, once the other copy
 // has finished, saves both copies' words.
@@ -261,17 +271,16 @@ TEST_F(DictionaryTold, ACopyStoppedWhileItSavesIsWaitedForAWhileThenTold) {
     SetSaveLockWaitForTesting(1500);
     m_retries = 1;
     std::vector<std::string> keptWhileTold;
+    bool otherStillStopped = false;
     m_onBox = [&](const MessageBoxRequest& request) {
         if (request.flags != (MB_RETRYCANCEL | MB_ICONEXCLAMATION))
             return;
         keptWhileTold = KeptFiles(m_dir);
+        otherStillStopped = ProcessState(other) == 'T';
         kill(other, SIGCONT); // the player lets the other copy go on, then retries
     };
-    const auto start = std::chrono::steady_clock::now();
     CWordDictionary mine = LoadWithAddedWord("BACDEF");
     mine.Save();
-    const double waited =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     done = true;
     rescue.join();
     SetSaveLockWaitForTesting(0);
@@ -285,7 +294,8 @@ TEST_F(DictionaryTold, ACopyStoppedWhileItSavesIsWaitedForAWhileThenTold) {
                   ": another copy of Zintok has been saving it for 2 seconds and has not "
                   "finished.  The file is unchanged.  The new words are kept in " +
                   keptWhileTold[0] + "." + kRetryOrCancel);
-    EXPECT_LT(waited, 8.0) << "the wait is bounded";
+    // The wait ended by itself: the other copy had not been let go when the player was told.
+    EXPECT_TRUE(otherStillStopped) << "the wait is bounded";
     const std::string saved = ReadBytes(DictPath());
     EXPECT_NE(saved.find("CABDEF\r\n"), std::string::npos);
     EXPECT_NE(saved.find("BACDEF\r\n"), std::string::npos);

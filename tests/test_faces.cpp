@@ -1,9 +1,11 @@
-// Key faces, their caption glyphs and the program icon, checked pixel by pixel against the rules.
+// Key faces, their caption glyphs and the program icon, checked pixel by pixel against the rules
+// and against pictures and checksums of the faces as they were reviewed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "resources/key_faces.h"
 #include "resources/key_glyphs.h"
@@ -82,6 +84,31 @@ Box InkBounds(const CPixelImage& face, const Box& area) {
                 ink.bottom = std::max(ink.bottom, y);
             }
     return ink;
+}
+
+// The glyph cell at a caption position of the raised face (0..2 the letters, 3 the digit), as
+// rows of '#' (black) and '.'.
+std::vector<std::string> GlyphOnFace(const CPixelImage& face, const CaptionCase& c, int position) {
+    const int left = position == 3 ? c.digitLeft : c.letterLeft + position * 10;
+    const int top = position == 3 ? 26 : 8;
+    std::vector<std::string> rows;
+    for (int y = 0; y < GLYPH_HEIGHT; ++y) {
+        std::string row;
+        for (int x = 0; x < GLYPH_WIDTH; ++x)
+            row += face.At(left + x, top + y) == K ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+uint64_t Checksum(const CPixelImage& face) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (uint32_t p : face.argb)
+        for (int shift = 0; shift < 32; shift += 8) {
+            hash ^= (p >> shift) & 0xFFu;
+            hash *= 0x100000001b3u;
+        }
+    return hash;
 }
 
 } // namespace
@@ -196,19 +223,51 @@ TEST(KeyFaces, CaptionStartsAtItsColumnsWithGapsBetweenLetters) {
     }
 }
 
-TEST(KeyFaces, CaptionShowsTheGroupAndTheDialDigit) {
-    for (const CaptionCase& c : CAPTIONS) {
-        const CPixelImage face = Face(c.set, 'U');
-        const std::string glyphs = std::string(c.letters) + c.digit;
-        for (size_t i = 0; i < glyphs.size(); ++i) {
-            const bool isDigit = i == 3;
-            const int left = isDigit ? c.digitLeft : c.letterLeft + static_cast<int>(i) * 10;
-            const int top = isDigit ? 26 : 8;
-            for (int y = 0; y < GLYPH_HEIGHT; ++y)
-                for (int x = 0; x < GLYPH_WIDTH; ++x)
-                    ASSERT_EQ(face.At(left + x, top + y) == K, GlyphInk(glyphs[i], x, y))
-                        << c.set << " '" << glyphs[i] << "' at " << x << "," << y;
-        }
+// A few glyphs as they must look, read off the faces: pictures written out here, not the font's
+// own data, so a change to the font or to where the faces put it shows.
+TEST(KeyFaces, CaptionGlyphsLookAsDrawnHere) {
+    const struct {
+        int set;
+        int position; // 0..2 the letters, 3 the digit
+        const char* rows[GLYPH_HEIGHT];
+    } glyphs[] = {
+        {1, 0, {"..####..", ".######.", "###..###", "##....##", "##....##", "##....##", "##....##",
+                "########", "########", "##....##", "##....##", "##....##", "##....##", "##....##"}},
+        {4, 1, {"##....##", "##....##", "##...###", "##..###.", "##.###..", "#####...", "####....",
+                "####....", "#####...", "##.###..", "##..###.", "##...###", "##....##", "##....##"}},
+        {8, 0, {"##....##", "##....##", "##....##", "##....##", "##....##", "##....##", "##....##",
+                "##....##", "##.##.##", "##.##.##", "##.##.##", "########", "###..###", "##....##"}},
+        {6, 3, {"########", "########", "......##", ".....###", ".....##.", "....###.", "....##..",
+                "...###..", "...##...", "...##...", "...##...", "...##...", "...##...", "...##..."}},
+    };
+    for (const auto& g : glyphs) {
+        const CaptionCase& c = CAPTIONS[g.set - 1];
+        ASSERT_EQ(c.set, g.set);
+        const std::vector<std::string> shown = GlyphOnFace(Face(g.set, 'U'), c, g.position);
+        for (int y = 0; y < GLYPH_HEIGHT; ++y)
+            EXPECT_EQ(shown[static_cast<size_t>(y)], g.rows[y])
+                << "set " << g.set << ", glyph " << g.position << ", row " << y;
+    }
+}
+
+// Every pixel of the 36 faces, as FNV-1a checksums of their colours: a change anywhere shows.
+TEST(KeyFaces, EveryFaceIsPixelForPixelTheOneReviewed) {
+    const uint64_t up[9] = {
+        0xe5edd84e851b468d, 0xa480d59e2b77748d, 0xd31007705808000d,
+        0x2a701a4094e0d30d, 0x9b0eaf114c46c98d, 0x67ce84cab55a668d,
+        0x047d1e7aa17e66cd, 0xe141897791b2ad0d, 0xf22e36a2f546fb0d,
+    };
+    const uint64_t down[9] = {
+        0xe5edd84e851b468d, 0xcbd05f05a5c3911d, 0x982451163a311a1d,
+        0x27f6a24b07f4cc9d, 0x0e51a9772a89dc9d, 0x870a92b2698d0f9d,
+        0x300d0fc23d37b65d, 0x6b6892e12e99cb1d, 0xac6f8db0a8d8831d,
+    };
+    for (int set = 0; set <= 8; ++set) {
+        for (char suffix : std::string("UFX"))
+            EXPECT_EQ(Checksum(Face(set, suffix)), up[set])
+                << std::hex << "IDB_" << set << suffix << ": 0x" << Checksum(Face(set, suffix));
+        EXPECT_EQ(Checksum(Face(set, 'D')), down[set])
+            << std::hex << "IDB_" << set << "D: 0x" << Checksum(Face(set, 'D'));
     }
 }
 
@@ -228,46 +287,49 @@ TEST(KeyFaces, DownFaceIsFlatWithTheCaptionOnePixelRightAndDown) {
     }
 }
 
-TEST(CaptionGlyphs, ExactlyTheKeyLettersAndDialDigitsHaveGlyphs) {
-    const std::string all = GlyphCharacters();
-    EXPECT_EQ(all, "ABCDEFGHIJKLMNOPRSTUVWXY23456789");
-    for (int c = 1; c < 128; ++c)
-        EXPECT_EQ(HasGlyph(static_cast<char>(c)),
-                  all.find(static_cast<char>(c)) != std::string::npos)
-            << c;
-    EXPECT_FALSE(HasGlyph('\0'));
+TEST(CaptionGlyphs, NoInkOutsideAGlyphOrForACharacterWithout) {
+    EXPECT_TRUE(GlyphInk('A', 0, 7));
     EXPECT_FALSE(GlyphInk('Q', 3, 3));
+    EXPECT_FALSE(GlyphInk('Z', 3, 3));
+    EXPECT_FALSE(GlyphInk('\0', 3, 3));
     EXPECT_FALSE(GlyphInk('A', -1, 8));
     EXPECT_FALSE(GlyphInk('A', 8, 8));
     EXPECT_FALSE(GlyphInk('A', 0, 14));
 }
 
+// The 32 glyphs the faces show, read off the faces.
 TEST(CaptionGlyphs, StrokesAreTwoPixelsThickAndFillTheHeight) {
-    std::set<std::string> seen;
-    for (const char* p = GlyphCharacters(); *p != '\0'; ++p) {
-        const char c = *p;
-        std::string bits;
-        bool top = false, bottom = false;
-        for (int y = 0; y < GLYPH_HEIGHT; ++y)
-            for (int x = 0; x < GLYPH_WIDTH; ++x) {
-                const bool ink = GlyphInk(c, x, y);
-                bits += ink ? '#' : '.';
-                if (!ink)
-                    continue;
-                top |= y == 0;
-                bottom |= y == GLYPH_HEIGHT - 1;
-                // Every ink pixel lies in some solid 2 x 2 square: no hairlines, no lone pixels.
-                bool inSquare = false;
-                for (int dy = -1; dy <= 0; ++dy)
-                    for (int dx = -1; dx <= 0; ++dx)
-                        inSquare |=
-                            GlyphInk(c, x + dx, y + dy) && GlyphInk(c, x + dx + 1, y + dy) &&
-                            GlyphInk(c, x + dx, y + dy + 1) && GlyphInk(c, x + dx + 1, y + dy + 1);
-                EXPECT_TRUE(inSquare) << c << " at " << x << "," << y;
-            }
-        EXPECT_TRUE(top && bottom) << c;
-        EXPECT_TRUE(seen.insert(bits).second) << c << " looks like another glyph";
+    std::set<std::vector<std::string>> seen;
+    for (const CaptionCase& c : CAPTIONS) {
+        const CPixelImage face = Face(c.set, 'U');
+        for (int position = 0; position < 4; ++position) {
+            const std::vector<std::string> rows = GlyphOnFace(face, c, position);
+            const char shows = position < 3 ? c.letters[position] : c.digit;
+            auto ink = [&](int x, int y) {
+                return x >= 0 && x < GLYPH_WIDTH && y >= 0 && y < GLYPH_HEIGHT &&
+                       rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#';
+            };
+            bool top = false, bottom = false;
+            for (int y = 0; y < GLYPH_HEIGHT; ++y)
+                for (int x = 0; x < GLYPH_WIDTH; ++x) {
+                    if (!ink(x, y))
+                        continue;
+                    top |= y == 0;
+                    bottom |= y == GLYPH_HEIGHT - 1;
+                    // Every ink pixel lies in some solid 2 x 2 square: no hairlines, no lone
+                    // pixels.
+                    bool inSquare = false;
+                    for (int dy = -1; dy <= 0; ++dy)
+                        for (int dx = -1; dx <= 0; ++dx)
+                            inSquare |= ink(x + dx, y + dy) && ink(x + dx + 1, y + dy) &&
+                                        ink(x + dx, y + dy + 1) && ink(x + dx + 1, y + dy + 1);
+                    EXPECT_TRUE(inSquare) << shows << " at " << x << "," << y;
+                }
+            EXPECT_TRUE(top && bottom) << shows;
+            EXPECT_TRUE(seen.insert(rows).second) << shows << " looks like another glyph";
+        }
     }
+    EXPECT_EQ(seen.size(), 32u);
 }
 
 TEST(ProgramIcon, IsAThirtyTwoPixelTelephoneInFourGreysOnTransparency) {

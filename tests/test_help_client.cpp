@@ -77,14 +77,28 @@ protected:
         UseViewer(QStringLiteral(ZINTOK_HELP_VIEWER));
     }
 
+    // Every program of the test ends as it would for a player, and its sanitizer reports fail
+    // the test: the probes at the end of their input, the viewer once nobody holds it (one its
+    // window still holds is ended, as a session's end does).
     void TearDown() override {
+        const auto viewer = QueryViewer(m_socket);
         AfxCallHelpViewer(HelpPath(), HELP_QUIT, 0);
         for (QProcess* probe : m_probes) {
-            probe->kill();
+            const qint64 pid = probe->processId();
+            probe->closeWriteChannel();
             probe->waitForFinished();
+            if (pid > 0) {
+                ExpectEndedWithoutReports(pid, "help_probe");
+            }
             delete probe;
         }
-        StopViewer(m_socket);
+        if (viewer) {
+            const auto now = QueryViewer(m_socket);
+            if (now && now->holders > 0) {
+                ::kill(static_cast<pid_t>(viewer->pid), SIGTERM);
+            }
+            ExpectEndedWithoutReports(viewer->pid, "the help viewer");
+        }
         AfxSetHelpViewerForTesting("", "");
     }
 
@@ -136,6 +150,7 @@ TEST_F(HelpClientTest, ShowStartsTheViewerAndQuitEndsIt) {
 
     EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_QUIT, 0), TRUE);
     EXPECT_TRUE(WaitUntil([&] { return ViewerGone(m_socket); }));
+    ExpectEndedWithoutReports(status->pid, "the help viewer");
 }
 
 // The asking window's place goes with the request, and the viewer takes it.
@@ -259,7 +274,7 @@ TEST_F(HelpClientTest, ViewerIsStartedAgainAfterItDied) {
     ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
     const auto first = QueryViewer(m_socket);
     ASSERT_TRUE(first);
-    ::kill(static_cast<pid_t>(first->pid), SIGKILL);
+    ::kill(static_cast<pid_t>(first->pid), SIGKILL); // a crash: it writes no report
     ASSERT_TRUE(WaitUntil([&] { return ViewerGone(m_socket); }));
 
     ASSERT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
@@ -371,8 +386,12 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return QueryViewer(m_socket).has_value(); }));
     }
     void TearDown() override {
-        m_viewer.kill();
+        const qint64 pid = m_viewer.processId();
+        m_viewer.terminate();
         m_viewer.waitForFinished();
+        if (pid > 0) {
+            ExpectEndedWithoutReports(pid, "the help viewer");
+        }
         HelpClientTest::TearDown();
     }
     QProcess m_viewer;
@@ -471,11 +490,7 @@ TEST_F(ViewerRequestTest, SilentClientsNeitherBlockTheGamesHelpNorStay) {
         silent.push_back(fd);
     }
     EXPECT_EQ(AfxCallHelpViewer(HelpPath(), HELP_CONTENTS, 0), TRUE);
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            return std::all_of(silent.begin(), silent.end(), ClosedByPeer);
-        },
-        15000))
+    EXPECT_TRUE(WaitUntil([&] { return std::all_of(silent.begin(), silent.end(), ClosedByPeer); }))
         << "a client that says nothing is let go";
     EXPECT_EQ(Holders(), 1);
     for (const int fd : silent)
@@ -655,7 +670,10 @@ TEST_F(RuntimeDirectoryTest, UnsafeFallbackIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Not skipped where it cannot run: a green run then means every case ran.
         if (c.needsRoot && ::geteuid() != 0) {
+            ADD_FAILURE() << "this case needs root: only root can give a folder to another user; "
+                             "run the tests as root";
             continue;
         }
         c.make();

@@ -98,17 +98,17 @@ protected:
 };
 
 TEST_F(HiDpiTest, WindowGetsAWholeNumberOfDevicePixelsPerPixel) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         EXPECT_EQ(WidgetOf(&dlg)->devicePixelRatioF(), ExpectedScale());
         // The layout keeps its logical size: everything grows in proportion.
         EXPECT_EQ(WidgetOf(&dlg)->size(), QSize(562, 342));
         EXPECT_EQ(Key(0)->size(), QSize(KEY_FACE_WIDTH, KEY_FACE_HEIGHT));
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(HiDpiTest, EveryFaceIsAnExactEnlargementOfItsPixels) {
     const int scale = ExpectedScale();
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         CBitmapButton& key = dlg.keys[3];
         key.EnableWindow(TRUE);
         const QPoint centre = Key(3)->mapTo(Key(3)->window(), Key(3)->rect().center());
@@ -126,12 +126,12 @@ TEST_F(HiDpiTest, EveryFaceIsAnExactEnlargementOfItsPixels) {
             QTest::mouseRelease(Key(3)->window()->windowHandle(), Qt::LeftButton, {}, centre);
             EXPECT_EQ(Differences(down, FaceEnlarged(set + "D", scale)), 0) << set << "D";
         }
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(HiDpiTest, KeysLandOnWholeDevicePixelsInTheWindow) {
     const int scale = ExpectedScale();
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         const QImage window = WidgetOf(&dlg)->grab().toImage();
         ASSERT_EQ(window.size(), QSize(562 * scale, 342 * scale));
         // Every key shows the template's set 1 (disabled, which looks the same as up).
@@ -140,12 +140,12 @@ TEST_F(HiDpiTest, KeysLandOnWholeDevicePixelsInTheWindow) {
             const QPoint at = Key(k)->mapTo(WidgetOf(&dlg), QPoint(0, 0)) * scale;
             EXPECT_EQ(Differences(window, face, at.x(), at.y()), 0) << "key " << k;
         }
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(HiDpiTest, TextIsDrawnAtTheScreensResolution) {
     const int scale = ExpectedScale();
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         // A label of the scoreboard: text drawn at device resolution has detail inside a
         // logical pixel; an enlarged small picture would have none.
         QWidget* label = nullptr;
@@ -169,7 +169,7 @@ TEST_F(HiDpiTest, TextIsDrawnAtTheScreensResolution) {
                 detailed += uniform ? 0 : 1;
             }
         EXPECT_GT(detailed, 20);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(HiDpiTest, TheAboutBoxIconIsAnExactEnlargementOfItsPixels) {
@@ -177,7 +177,7 @@ TEST_F(HiDpiTest, TheAboutBoxIconIsAnExactEnlargementOfItsPixels) {
     CDialog about(IDD_ABOUT);
     CPixelImage icon;
     ASSERT_TRUE(FindProgramIcon("ICON", icon));
-    RunModal(about, [&] {
+    EXPECT_EQ(RunModal(about, [&] {
         QWidget* control = nullptr;
         for (auto* w : WidgetOf(&about)->findChildren<QWidget*>())
             if (w->property("afx.text").toString() == QLatin1String("ICON"))
@@ -196,7 +196,7 @@ TEST_F(HiDpiTest, TheAboutBoxIconIsAnExactEnlargementOfItsPixels) {
                 wrong += (shot.pixel(x, y) | 0xFF000000u) != (expected | 0xFF000000u);
             }
         EXPECT_EQ(wrong, 0);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(HiDpiTest, MessageBoxIconsAreEnlargedByWholePixels) {
@@ -209,7 +209,7 @@ TEST_F(HiDpiTest, MessageBoxIconsAreEnlargedByWholePixels) {
         {MB_OK | MB_ICONINFORMATION, QMessageBox::Information},
         {MB_YESNO | MB_ICONQUESTION, QMessageBox::Question},
     };
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.kind);
             QImage shot;
@@ -237,7 +237,7 @@ TEST_F(HiDpiTest, MessageBoxIconsAreEnlargedByWholePixels) {
             EXPECT_GT(Colours(shot), 2) << "an icon, not an empty place";
             EXPECT_EQ(MixedBlocks(shot, scale), 0);
         }
-    });
+    }), kLeftOpen);
 }
 
 } // namespace

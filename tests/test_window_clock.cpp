@@ -12,7 +12,7 @@ void Tick(CKeypadDlg& dlg) {
 } // namespace
 
 TEST_F(WindowTest, EveryTickWritesTheTimeOfDayOnATwelveHourClock) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         const struct {
             int32_t now;
             const char* shown;
@@ -26,11 +26,11 @@ TEST_F(WindowTest, EveryTickWritesTheTimeOfDayOnATwelveHourClock) {
             EXPECT_EQ(TextOf(dlg, IDC_CURRENT), c.shown);
         }
         EXPECT_EQ(TextOf(dlg, IDC_ELAPSED), "") << "no game has run";
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(WindowTest, ElapsedTimeRunsOnlyWhileAGameIsOn) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         const int32_t start = At(10, 0, 0);
         SetNow(start);
         Press(dlg, IDC_NEWGAME);
@@ -64,14 +64,14 @@ TEST_F(WindowTest, ElapsedTimeRunsOnlyWhileAGameIsOn) {
         SetNow(start + 702);
         Tick(dlg);
         EXPECT_EQ(TextOf(dlg, IDC_ELAPSED), "00:00:02");
-    });
+    }), kLeftOpen);
 }
 
 // A real box and the real one-second timer: the ticks go on inside the box's own loop.
 TEST_F(WindowTest, ElapsedTimeFreezesWhileTheNewWordQuestionIsOpen) {
     WriteDictionary("KEYPAD\r\n");
     UseRealBoxes();
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         const int32_t start = At(15, 0, 0);
         SetNow(start);
         Press(dlg, IDC_NEWGAME);
@@ -91,7 +91,7 @@ TEST_F(WindowTest, ElapsedTimeFreezesWhileTheNewWordQuestionIsOpen) {
             question = box->text();
             ownedByMain = box->parentWidget() == WidgetOf(&dlg);
             SetNow(start + 100);
-            tickedInside = WaitFor([&] { return TextOf(dlg, IDC_CURRENT) == "03:01:40"; }, 2500);
+            tickedInside = WaitFor([&] { return TextOf(dlg, IDC_CURRENT) == "03:01:40"; });
             elapsedInside = TextOf(dlg, IDC_ELAPSED);
             box->button(QMessageBox::No)->click();
         });
@@ -109,7 +109,7 @@ TEST_F(WindowTest, ElapsedTimeFreezesWhileTheNewWordQuestionIsOpen) {
         EXPECT_FALSE(Enabled(dlg, IDC_NEWGAME));
         Tick(dlg);
         EXPECT_EQ(TextOf(dlg, IDC_ELAPSED), "00:01:40");
-    });
+    }), kLeftOpen);
 }
 
 // The load runs with the window disabled; New Game keeps its own flag, so no game is counted.
@@ -128,7 +128,7 @@ TEST_F(WindowTest, ElapsedStaysEmptyWhileTheFatalBoxIsOpen) {
 }
 
 TEST_F(WindowTest, ClockGoesOnPast2038) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         const int64_t last32BitSecond = 2147483647; // 2038-01-19 03:14:07 UTC
         SetNow(last32BitSecond - 10);
         Press(dlg, IDC_NEWGAME);
@@ -136,5 +136,5 @@ TEST_F(WindowTest, ClockGoesOnPast2038) {
         Tick(dlg);
         EXPECT_EQ(TextOf(dlg, IDC_CURRENT), "04:14:12");
         EXPECT_EQ(TextOf(dlg, IDC_ELAPSED), "01:00:15");
-    });
+    }), kLeftOpen);
 }

@@ -49,7 +49,7 @@ TEST_F(WindowTest, EscapeNeverClosesTheWindow) {
         escapeLeavesAllAsItWas("after a game", WidgetOf(&dlg));
         EXPECT_EQ(boxes->boxes.size(), 1u) << "only the give-up box";
     });
-    EXPECT_EQ(result, IDCANCEL) << "ended by the test, not by Exit";
+    EXPECT_EQ(result, kLeftOpen) << "still open when the test ended it: not ended by Escape or Exit";
 }
 
 // With a screen reader on, the toolkit's accessibility bridge holds every key back, lets the
@@ -116,7 +116,7 @@ TEST_F(WindowTest, EveryWayOutWithoutNewWordsClosesAtOnceWithoutAQuestion) {
             }
             way.leave(window);
             EXPECT_TRUE(WaitFor(
-                [&] { return AfxWidgetOf(&window) == nullptr || !WidgetOf(&window)->isVisible(); }, 2000));
+                [&] { return AfxWidgetOf(&window) == nullptr || !WidgetOf(&window)->isVisible(); }));
         });
         EXPECT_EQ(result, IDOK);
         EXPECT_TRUE(boxes->boxes.empty());
@@ -159,7 +159,7 @@ TEST_F(WindowTest, ExitAfterANewWordAsksOnceAndSavesOnlyOnYes) {
 }
 
 TEST_F(WindowTest, AboutBoxOpensAnewEachTimeBesideTheWindowAndLeavesTheGameAlone) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         Press(dlg, IDC_NEWGAME);
         ClickKey(dlg, 0, 2);
         const std::vector<std::string> before = Snapshot(dlg);
@@ -187,7 +187,7 @@ TEST_F(WindowTest, AboutBoxOpensAnewEachTimeBesideTheWindowAndLeavesTheGameAlone
                 if (checkClock) {
                     SetNow(At(16, 17, 18));
                     clockRan =
-                        WaitFor([&] { return TextOf(dlg, IDC_CURRENT) == "04:17:18"; }, 2500);
+                        WaitFor([&] { return TextOf(dlg, IDC_CURRENT) == "04:17:18"; });
                 }
                 ender.end(about);
             });
@@ -195,18 +195,18 @@ TEST_F(WindowTest, AboutBoxOpensAnewEachTimeBesideTheWindowAndLeavesTheGameAlone
             EXPECT_EQ(watcher.seen(), 1);
             EXPECT_TRUE(opened.isNull()) << "the box is destroyed when it ends";
             EXPECT_EQ(QApplication::activeModalWidget(), main);
-            EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == main; }, 2000));
+            EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == main; }));
             if (checkClock) {
                 EXPECT_TRUE(clockRan) << "the clock goes on while the box is open";
             }
         }
         EXPECT_TRUE(boxes->boxes.empty());
         EXPECT_EQ(Snapshot(dlg), before);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(WindowTest, F1AndTheHelpButtonAskForHelpInTheWindowAndInTheAboutBox) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         QTest::keyClick(WidgetOf(&dlg), Qt::Key_F1);
         Press(dlg, IDC_HELP);
         ASSERT_EQ(boxes->boxes.size(), 2u);
@@ -231,13 +231,13 @@ TEST_F(WindowTest, F1AndTheHelpButtonAskForHelpInTheWindowAndInTheAboutBox) {
         EXPECT_EQ(boxes->boxes[2].text, kHelpFailed);
         EXPECT_TRUE(ownedByAbout);
         EXPECT_TRUE(aboutStillOpen);
-    });
+    }), kLeftOpen);
 }
 
 // Real boxes: F1 inside the give-up box opens the help failure over it, and both close in turn.
 TEST_F(WindowTest, F1InsideAMessageBoxAsksForHelp) {
     UseRealBoxes();
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         SeedToDraw(dlg, "BUTTON");
         Press(dlg, IDC_NEWGAME);
         QStringList texts;
@@ -267,5 +267,5 @@ TEST_F(WindowTest, F1InsideAMessageBoxAsksForHelp) {
         EXPECT_EQ(failureIcon, QMessageBox::Warning);
         EXPECT_EQ(failureCaption, QStringLiteral("Zintok"));
         EXPECT_EQ(TextOf(dlg, IDC_LETTER1), "B") << "the give-up box went on to its end";
-    });
+    }), kLeftOpen);
 }

@@ -85,7 +85,7 @@ void LoseGame(CKeypadDlg& dlg) {
 TEST_F(WindowTest, FirstShownWindowIsBlankAndLoadsItsWordsAfterInitialisation) {
     RecordingDlg window;
     app.m_pMainWnd = &window;
-    RunModal(window, [&] {
+    EXPECT_EQ(RunModal(window, [&] {
         for (int k = 0; k < KEY_COUNT; ++k) {
             EXPECT_TRUE(KeyOf(window, k)->isVisible()) << k;
             EXPECT_FALSE(Enabled(window, IDC_KEY1 + k)) << k;
@@ -121,7 +121,7 @@ TEST_F(WindowTest, FirstShownWindowIsBlankAndLoadsItsWordsAfterInitialisation) {
         }
         EXPECT_EQ(reached, (std::set<int>{IDC_NEWGAME, IDC_HELP, IDC_ABOUT, IDOK}));
         EXPECT_TRUE(boxes->boxes.empty());
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(WindowTest, NewGameShowsOneKeyPerLetterWithTheFacesOfItsGroup) {
@@ -141,7 +141,7 @@ TEST_F(WindowTest, NewGameShowsOneKeyPerLetterWithTheFacesOfItsGroup) {
         WriteDictionary(std::string(c.word) + "\r\n");
         CKeypadDlg window;
         app.m_pMainWnd = &window;
-        RunModal(window, [&] {
+        EXPECT_EQ(RunModal(window, [&] {
             Press(window, IDC_NEWGAME);
             EXPECT_EQ(window.GetSecretWord(), c.word);
             EXPECT_TRUE(Playing(window));
@@ -154,12 +154,12 @@ TEST_F(WindowTest, NewGameShowsOneKeyPerLetterWithTheFacesOfItsGroup) {
                 EXPECT_EQ(
                     WrongPixels(KeyOf(window, static_cast<int>(k)), (c.sets[k] + "U").c_str()), 0)
                     << k;
-        });
+        }), kLeftOpen);
     }
 }
 
 TEST_F(WindowTest, ClicksStepThroughTheKeysLettersAndADoubleClickStepsTwice) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         SeedToDraw(dlg, "BUTTON");
         Press(dlg, IDC_NEWGAME);
         const struct {
@@ -178,11 +178,11 @@ TEST_F(WindowTest, ClicksStepThroughTheKeysLettersAndADoubleClickStepsTwice) {
         DoubleClickOn(KeyOf(dlg, 2));
         EXPECT_EQ(TextOf(dlg, IDC_LETTER1 + 2), "T");
         EXPECT_EQ(TextOf(dlg, IDC_LETTER1 + 3), "?") << "a click reaches only its own key";
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(WindowTest, KeyNotificationWithNoKeyFocusedChangesNothing) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         Press(dlg, IDC_NEWGAME);
         ClickKey(dlg, 0);
         Press(dlg, IDC_GIVEUP); // ends the game
@@ -196,7 +196,7 @@ TEST_F(WindowTest, KeyNotificationWithNoKeyFocusedChangesNothing) {
                             MAKEWPARAM(static_cast<WORD>(IDC_KEY1 + k), BN_DOUBLECLICKED));
         }
         EXPECT_EQ(Snapshot(dlg), before);
-    });
+    }), kLeftOpen);
 }
 
 // A key typed as the player types it: to the control with the focus, or to the window.
@@ -206,7 +206,7 @@ void Type(const CKeypadDlg& window, Qt::Key key, Qt::KeyboardModifiers mods = Qt
 }
 
 TEST_F(WindowTest, TheKeyboardAloneReachesEveryKeyInPlayAndWins) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         SeedToDraw(dlg, "BUTTON");
         Type(dlg, Qt::Key_N, Qt::AltModifier);
         ASSERT_TRUE(Playing(dlg));
@@ -237,14 +237,14 @@ TEST_F(WindowTest, TheKeyboardAloneReachesEveryKeyInPlayAndWins) {
         Type(dlg, Qt::Key_Return);
         EXPECT_TRUE(GameOver(dlg));
         EXPECT_EQ(Scoreboard(dlg), "1 1 100");
-    });
+    }), kLeftOpen);
 }
 
 // Where the keyboard is after New Game and after each box, as a keyboard player meets it with
 // real boxes: where the player was, or else the first control they can use; never a disabled one.
 TEST_F(WindowTest, AfterNewGameAndEveryBoxTheFocusIsWhereThePlayerWasOrOnTheFirstUsableControl) {
     UseRealBoxes();
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         int questions = 0;
         ModalWatcher watcher([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
@@ -280,11 +280,11 @@ TEST_F(WindowTest, AfterNewGameAndEveryBoxTheFocusIsWhereThePlayerWasOrOnTheFirs
         Type(dlg, Qt::Key_G, Qt::AltModifier);
         focusIs(ControlOf(dlg, IDC_NEWGAME), "after Give Up's box");
         EXPECT_EQ(watcher.seen(), 5);
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(WindowTest, GuessWithAQuestionMarkIsRejectedAndPlayGoesOn) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         SeedToDraw(dlg, "BUTTON");
         Press(dlg, IDC_NEWGAME);
         bool playingWhileShown = false;
@@ -313,12 +313,12 @@ TEST_F(WindowTest, GuessWithAQuestionMarkIsRejectedAndPlayGoesOn) {
         Press(dlg, IDC_ENTER);
         EXPECT_EQ(boxes->boxes.back().text, "Congratulations!  You solved the puzzle!");
         EXPECT_EQ(Scoreboard(dlg), "1 1 100");
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(WindowTest, AnotherDictionaryWordOnTheSameKeysWinsWithoutRevealingTheSecret) {
     WriteDictionary("KEYPAD\r\nJEWPAD\r\n");
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         SeedToDraw(dlg, "KEYPAD");
         Press(dlg, IDC_NEWGAME);
         Spell(dlg, "JEWPAD");
@@ -348,12 +348,12 @@ TEST_F(WindowTest, AnotherDictionaryWordOnTheSameKeysWinsWithoutRevealingTheSecr
             << "the secret stays hidden";
         EXPECT_EQ(dlg.GetSecretWord(), "KEYPAD");
         EXPECT_FALSE(dlg.GetDictionary().IsModified());
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(WindowTest, NewWordAnsweredNoGoesBackToPlayAndAsksAgain) {
     WriteDictionary("KEYPAD\r\n");
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         Press(dlg, IDC_NEWGAME);
         Spell(dlg, "JEWPAD");
         boxes->answers = {IDNO, IDNO};
@@ -381,7 +381,7 @@ TEST_F(WindowTest, NewWordAnsweredNoGoesBackToPlayAndAsksAgain) {
         EXPECT_EQ(dlg.GetSecretWord(), "KEYPAD");
         EXPECT_FALSE(dlg.GetDictionary().ContainsWord("JEWPAD"));
         EXPECT_FALSE(dlg.GetDictionary().IsModified());
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(WindowTest, NewWordAnsweredYesWinsJoinsTheStoreAndIsOfferedForSaving) {
@@ -426,7 +426,7 @@ TEST_F(WindowTest, NewWordAnsweredYesWinsJoinsTheStoreAndIsOfferedForSaving) {
 }
 
 TEST_F(WindowTest, GiveUpShowsTheWordFirstAndFillsTheLabelsAfterwards) {
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         SeedToDraw(dlg, "BUTTON");
         Press(dlg, IDC_NEWGAME);
         ClickKey(dlg, 0);
@@ -457,12 +457,12 @@ TEST_F(WindowTest, GiveUpShowsTheWordFirstAndFillsTheLabelsAfterwards) {
         EXPECT_EQ(KeyTexts(dlg), Concat({"IDB_1", "IDB_7", "IDB_7", "IDB_7", "IDB_5", "IDB_5"},
                                         Repeat("IDB_1", 4)))
             << "the finished game stays on display";
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(WindowTest, ShorterWordHidesTheExtraKeysAndALongerOneShowsThemAgain) {
     WriteDictionary("BACKGROUND\r\nBUTTON\r\nKEYBOARD\r\n");
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         SeedToDraw(dlg, "BACKGROUND");
         Press(dlg, IDC_NEWGAME);
         Press(dlg, IDC_GIVEUP);
@@ -487,7 +487,7 @@ TEST_F(WindowTest, ShorterWordHidesTheExtraKeysAndALongerOneShowsThemAgain) {
         EXPECT_EQ(WrongPixels(KeyOf(dlg, 6), "IDB_6U"), 0);
         EXPECT_EQ(WrongPixels(KeyOf(dlg, 7), "IDB_2U"), 0);
         EXPECT_TRUE(Playing(dlg));
-    });
+    }), kLeftOpen);
 }
 
 TEST_F(WindowTest, PercentWonIsWonOverPlayedTruncated) {
@@ -502,7 +502,7 @@ TEST_F(WindowTest, PercentWonIsWonOverPlayedTruncated) {
         SCOPED_TRACE(c.games);
         CKeypadDlg window;
         app.m_pMainWnd = &window;
-        RunModal(window, [&] {
+        EXPECT_EQ(RunModal(window, [&] {
             for (const char* g = c.games; *g != '\0'; ++g) {
                 if (*g == 'W')
                     WinGame(window);
@@ -510,14 +510,14 @@ TEST_F(WindowTest, PercentWonIsWonOverPlayedTruncated) {
                     LoseGame(window);
             }
             EXPECT_EQ(Scoreboard(window), c.scoreboard);
-        });
+        }), kLeftOpen);
     }
 }
 
 TEST_F(WindowTest, SeededDrawsFollowTheStoreOrder) {
     // The file lists KEYPAD, BUTTON, ABCDEF; the store holds them by bucket: ABCDEF, KEYPAD,
     // BUTTON.
-    RunModal(dlg, [&] {
+    EXPECT_EQ(RunModal(dlg, [&] {
         const std::vector<CString> expected[] = {
             {"IDB_1", "IDB_7", "IDB_7", "IDB_7", "IDB_5", "IDB_5"},
             {"IDB_1", "IDB_7", "IDB_7", "IDB_7", "IDB_5", "IDB_5"},
@@ -530,5 +530,5 @@ TEST_F(WindowTest, SeededDrawsFollowTheStoreOrder) {
             EXPECT_EQ(KeyTexts(dlg), Concat(expected[game], Repeat("IDB_1", 4))) << game;
             Press(dlg, IDC_GIVEUP);
         }
-    });
+    }), kLeftOpen);
 }

@@ -349,7 +349,7 @@ TEST_F(WindowTest, ATerminationSignalNobodyAnswersSavesTheWordsThenEndsTheGame) 
         QStringList left; // the boxes left open for nobody to answer
         const BoxRescue rescue;
         const auto run = [&] {
-            RunModal(window, [&] {
+            EXPECT_EQ(RunModal(window, [&] {
                 {
                     ModalWatcher accept([](QWidget* modal) {
                         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -365,8 +365,8 @@ TEST_F(WindowTest, ATerminationSignalNobodyAnswersSavesTheWordsThenEndsTheGame) 
                 } else {
                     std::raise(SIGTERM);
                 }
-                WaitFor([&] { return ReadDictionary() == kSaved; }, 5000);
-            });
+                WaitFor([&] { return ReadDictionary() == kSaved; });
+            }), kLeftOpen);
         };
         EXPECT_THROW(run(), CReturnToStartup) << "the game ends";
         EXPECT_EQ(ReadDictionary(), kSaved);

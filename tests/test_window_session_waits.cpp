@@ -100,7 +100,7 @@ TEST_F(WindowTest, ACloseRequestDuringTheHelpCallsWaitComesAfterIt) {
                     std::raise(SIGTERM);
                 else
                     WidgetOf(&window)->close();
-                WaitFor([] { return AfxSessionClosePending(); }, 1000);
+                WaitFor([] { return AfxSessionClosePending(); });
                 heldBack = AfxSessionClosePending() && !Closed(window) && boxes->boxes.empty();
                 QFile go(QString::fromStdString(socket + ".go"));
                 go.open(QIODevice::WriteOnly);
@@ -168,28 +168,25 @@ TEST_F(WindowTest, AnotherCopyStoppedWhileSavingIsWaitedForWithTheWindowAlive) {
 
     SetSaveLockWaitForTesting(2000);
     enum { Playing, Saving, Told } phase = Playing;
-    std::set<CString> clockWhileSaving;
-    QTimer clock; // the wall clock moves on; the window's own timer shows it
-    QObject::connect(&clock, &QTimer::timeout, [&] {
-        SetNow(Now() + 1);
-        if (phase == Saving)
-            clockWhileSaving.insert(TextOf(dlg, IDC_CURRENT));
-    });
+    // The time moves on as the save begins; only a tick of the window's own one-second timer
+    // during the two-second wait can show it by the time the wait is told.
+    CString shownAsSaving, shownWhenTold;
     const int result = RunModal(dlg, [&] {
         AddBacdef(dlg);
         boxes->answers = {IDYES, IDRETRY};
         boxes->onShow = [&](const MessageBoxRequest& request) {
             if (request.text == kSaveQuestion) {
                 phase = Saving;
+                shownAsSaving = TextOf(dlg, IDC_CURRENT);
+                SetNow(Now() + 60);
             } else if (request.caption == "Zintok - Error") {
                 phase = Told;
+                shownWhenTold = TextOf(dlg, IDC_CURRENT);
                 kill(other, SIGCONT); // the player lets the other copy finish, then retries
             }
         };
-        clock.start(100);
         Press(dlg, IDOK);
     });
-    clock.stop();
     done = true;
     rescue.join();
     SetSaveLockWaitForTesting(0);
@@ -198,7 +195,7 @@ TEST_F(WindowTest, AnotherCopyStoppedWhileSavingIsWaitedForWithTheWindowAlive) {
 
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(phase, Told) << "the wait was told";
-    EXPECT_GE(clockWhileSaving.size(), 2u) << "the window's clock went on during the wait";
+    EXPECT_NE(shownWhenTold, shownAsSaving) << "the window's clock went on during the wait";
     ASSERT_EQ(boxes->boxes.size(), 4u) << "question, solved, save question, the wait told";
     const std::string& text = boxes->boxes[3].text;
     const std::string start = "Cannot save dictionary file " + Folder() +

@@ -10,7 +10,7 @@ target_compile_definitions(test_window PRIVATE
     ZINTOK_SYSTEM_PYTHON="${ZINTOK_SYSTEM_PYTHON}")
 add_dependencies(test_window zintok_dictfile_saver zintok_fs_faults)
 
-# Thousands of games in one process, watching bitmaps and memory; run by hand, not by CTest.
+# Thousands of games in one process, watching the heap and the memory; run by hand, not by CTest.
 add_executable(zintok_soak soak_window.cpp window_fixture.cpp)
 target_link_libraries(zintok_soak PRIVATE zintok_test_harness zintok_app zintok_resources GTest::gtest)
 set_target_properties(zintok_soak PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

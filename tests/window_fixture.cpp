@@ -87,21 +87,13 @@ void Spell(const CKeypadDlg& dlg, const CString& word) {
 
 void SeedToDraw(CKeypadDlg& dlg, const CString& word) {
     const CWordDictionary& store = dlg.GetDictionary();
-    int index = 0;
-    bool found = false;
-    for (int b = 0; b < 100 && !found; ++b) {
-        for (const CString& held : store.GetBucket(b)) {
-            if (held == word) {
-                found = true;
-                break;
-            }
-            ++index;
-        }
-    }
-    ASSERT_TRUE(found) << word << " is not in the store";
+    ASSERT_TRUE(store.ContainsWord(word)) << word << " is not in the store";
+    // The store's own draw, tried seed by seed.
     for (uint32_t seed = 0; seed < 65536; ++seed) {
         CWordDictionary::srand(static_cast<uint16_t>(seed));
-        if (CWordDictionary::rand() % store.GetCount() == index) {
+        CString drawn;
+        store.PickRandomWord(drawn);
+        if (drawn == word) {
             CWordDictionary::srand(static_cast<uint16_t>(seed));
             return;
         }
@@ -114,7 +106,7 @@ std::vector<std::string> Snapshot(CKeypadDlg& dlg) {
     for (int k = 0; k < KEY_COUNT; ++k) {
         s.push_back("key " + std::to_string(k) + " " + TextOf(dlg, IDC_KEY1 + k) +
                     (Enabled(dlg, IDC_KEY1 + k) ? " on" : " off") +
-                    (ControlOf(dlg, IDC_KEY1 + k)->isVisibleTo(WidgetOf(&dlg)) ? " shown" : " hidden") +
+                    (KeyOf(dlg, k)->isVisibleTo(WidgetOf(&dlg)) ? " shown" : " hidden") +
                     " label " + TextOf(dlg, IDC_LETTER1 + k));
     }
     for (const int id : {IDC_ENTER, IDC_NEWGAME, IDC_GIVEUP, IDC_HELP, IDC_ABOUT, IDOK})

@@ -271,6 +271,8 @@ def run(game):
                     check(process.wait(timeout=20) == 0, "Exit did not end the game with code 0")
                 except subprocess.TimeoutExpired:
                     check(False, "Exit did not end the game")
+                check(xserver.wait_for(lambda: not xserver.session_viewers(), 20.0, 0.1),
+                      "the help viewer still runs after the game ended")
             finally:
                 if process.poll() is None:
                     process.kill()

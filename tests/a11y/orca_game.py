@@ -153,6 +153,8 @@ def play(p):
         check(p.process.wait(timeout=30) == 0, "the game did not end with code 0")
     except subprocess.TimeoutExpired:
         check(False, "No to the save question did not end the game")
+    check(xserver.wait_for(lambda: not xserver.session_viewers(), 20.0, 0.1),
+          "the help viewer still runs after the game ended")
 
 
 def check_once(p):

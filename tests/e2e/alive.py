@@ -1,15 +1,16 @@
 """Whether a running game's window is alive: its clock goes on while it waits.
 
-`alive.py PID` reads the game's time labels through AT-SPI, twice, a second and a half apart, and
-exits 0 when the time of day moved on, 1 when it did not or the game did not answer in time (a
-window frozen in a wait answers nobody).
+`alive.py PID`, while the game waits (for another copy's save), reads its time labels through
+AT-SPI until the time of day moves on, and exits 0 when it moved while the wait was still under
+way: before the box that tells the wait's end. It exits 1 when the game never answers or its clock
+never moves, and when the box came first: a window frozen in its wait answers nobody until the
+wait is over and its box is up.
 """
 
 import os
 import re
 import signal
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi  # noqa: E402
@@ -41,10 +42,15 @@ def main():
     win = app and atspi.wait_for(lambda: atspi.window(app, "Zintok"), 10)
     if not win:
         return 1
+    def told():
+        return atspi.window(app, "Zintok - Error") is not None
+
     first = times(win)
-    time.sleep(1.5)
-    second = times(win)
-    return 0 if first and first != second else 1
+    if not first or told():
+        return 1
+    # The one-second clock moves on: wait for that, not for a time.
+    moved = atspi.wait_for(lambda: times(win) != first, 12)
+    return 0 if moved and not told() else 1
 
 
 if __name__ == "__main__":

@@ -71,6 +71,20 @@ def start(x, game, runtime):
     return subprocess.Popen([game], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def end(process):
+    """Ends the game as a session's end does (SIGTERM; with no new words it ends at once), then
+    waits until the viewer it held has ended too, while the screen still stands."""
+    process.terminate()
+    try:
+        code = process.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        code = process.wait()
+    check(code == 0, "SIGTERM did not end the game with status 0 (%s)" % code)
+    check(xserver.wait_for(lambda: not xserver.session_viewers(), 20.0, 0.1),
+          "the help viewer still runs after the game ended")
+
+
 def open_help(screen, main):
     """F1 in the game; the viewer's window and its place once it stands still."""
     screen.key(main, "F1")
@@ -123,8 +137,7 @@ def roomy_screen(game, runtime):
             viewer, place = open_help(screen, main)
             check(place == chosen, "the viewer went to %s, not where the player put it %s" % (place, chosen))
         finally:
-            process.kill()
-            process.wait()
+            end(process)
 
 
 def small_screen(game, runtime):
@@ -148,8 +161,7 @@ def small_screen(game, runtime):
             check(place[0] >= 0 and place[1] >= 0 and place[0] + place[2] <= 800 and place[1] + place[3] <= 600,
                   "the viewer %s is not within the screen" % (place,))
         finally:
-            process.kill()
-            process.wait()
+            end(process)
 
 
 def main():

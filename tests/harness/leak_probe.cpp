@@ -41,6 +41,6 @@ TEST(LeakProbe, TimerHandlerLeaksUnderTheModalLoop) {
     CWinApp app("Probe");
     CLeakyDlg dlg;
     app.m_pMainWnd = &dlg;
-    RunModal(dlg, [&] { ASSERT_TRUE(WaitFor([&] { return dlg.ticks >= 2; }, 10000)); });
+    EXPECT_EQ(RunModal(dlg, [&] { ASSERT_TRUE(WaitFor([&] { return dlg.ticks >= 2; })); }), kLeftOpen);
     dlg.KillTimer(1);
 }

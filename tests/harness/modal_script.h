@@ -9,15 +9,23 @@
 
 class QWidget;
 
-// Runs dialog.DoModal(); once its loop runs, calls script. A dialog still open after the script
-// is ended with IDCANCEL, bypassing its handlers, so a failing test never hangs.
-int RunModal(CDialog& dialog, const std::function<void()>& script);
+// What RunModal gives for a dialog still open when its script returned (RunModal then ends it,
+// bypassing its handlers), and for one that was stuck (the test has then failed).
+constexpr int kLeftOpen = -3;
+constexpr int kStuck = -2;
 
-// Lets the event loop run what is pending now, then sleep in it for this many milliseconds.
-void Pump(int milliseconds = 0);
+// Runs dialog.DoModal(); once the dialog is the active window and its loop runs, calls script,
+// and returns DoModal's result, which the caller checks. A dialog that never becomes active fails
+// the test without its script; one still running after a minute (a hang) fails the test too and
+// is ended, with every box over it, so that the test ends.
+[[nodiscard]] int RunModal(CDialog& dialog, const std::function<void()>& script);
 
-// Waits, pumping events, until the condition holds or the time runs out; returns the condition.
-bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000);
+// Lets the event loop run what is pending now.
+void Pump();
+
+// Waits in the event loop until the condition holds; false only once the test is stuck (no
+// condition of a test takes a minute), and then the test has failed.
+bool WaitFor(const std::function<bool()>& condition);
 
 QWidget* WidgetOf(const CWnd* wnd);
 // Mouse clicks through the window, as the window system delivers them (focus, double clicks).

@@ -158,6 +158,8 @@ def check_game_runs(x, argv, runtime_dir, cwd, label):
         check(game.wait_exit() == 0, "%s: Exit did not end the game with code 0" % label)
         check(xserver.wait_for(lambda: not game.windows("^Zintok Help$"), 10.0),
               "%s: the help viewer stayed after the game released it" % label)
+        check(xserver.wait_for(lambda: not xserver.session_viewers(), 20.0, 0.1),
+              "%s: the help viewer still runs after the game released it" % label)
     finally:
         game.stop()
 

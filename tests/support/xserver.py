@@ -77,6 +77,26 @@ def wait_for(condition, timeout=10.0, step=0.05):
         time.sleep(step)
 
 
+def session_viewers():
+    """Help viewers started in this test's session (private-session marks its programs), by
+    process id. A viewer ends a moment after the game lets it go; the test waits for that while
+    its screen still stands, as a viewer whose X server vanishes ends in the middle of its work."""
+    mark = ("ZINTOK_TEST_SESSION=" + os.environ.get("ZINTOK_TEST_SESSION", "")).encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:  # a process that has ended (a zombie, too) has no executable to read
+            if os.path.basename(os.readlink("/proc/%s/exe" % entry)) != "zintok-help":
+                continue
+            with open("/proc/%s/environ" % entry, "rb") as f:
+                if mark in f.read().split(b"\0"):
+                    found.append(int(entry))
+        except OSError:
+            continue
+    return found
+
+
 def key(display, window, keys):
     """Gives the window the keyboard focus and types a key chord (xdotool syntax, "alt+n")."""
     env = dict(os.environ, DISPLAY=display)
