@@ -193,7 +193,6 @@ bool SyncDirectory(const CString& directory) {
     return synced;
 }
 
-namespace {
 CString RandomSuffix() {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static unsigned counter = 0;
@@ -209,6 +208,7 @@ CString RandomSuffix() {
     return suffix;
 }
 
+namespace {
 // The file system offers no unnamed files (or not in this folder).
 bool NoUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;

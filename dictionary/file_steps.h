@@ -46,6 +46,10 @@ CString ResolveLinks(const CString& path);
 // A fresh file of our own at path, never one a stale link points to, with the permission bits of
 // the file it stands in for (-1: the usual ones); its descriptor, or -1 with errno.
 int CreateFresh(const CString& path, int mode);
+
+// Six random letters and digits, to give a file a name no other copy of the game picks.
+CString RandomSuffix();
+
 // The new file a save writes, in the folder, which no other copy can reach: without a name while
 // it is written where the file system allows (O_TMPFILE), else under a name of its own,
 // stem + "." + six random characters (name). Its descriptor, or -1 with errno.

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,8 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+
+#include "dictionary/file_steps.h"
 
 namespace {
 constexpr int kPollMs = 25;
@@ -91,20 +92,6 @@ bool LeftBehind(const CString& contents, const struct stat& info) {
         return true;
     const CString now = StartTimeOf(pid);
     return !now.empty() && now != start;
-}
-
-CString RandomSuffix() {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[6] = {};
-    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
-        const auto mix = static_cast<unsigned long>(NowMs()) ^ static_cast<unsigned long>(getpid());
-        for (size_t i = 0; i < sizeof bytes; ++i)
-            bytes[i] = static_cast<unsigned char>(mix >> (i * 5));
-    }
-    CString suffix;
-    for (const unsigned char b : bytes)
-        suffix += letters[b % (sizeof letters - 1)];
-    return suffix;
 }
 
 // Moves a lock file judged left behind out of the way. It is moved first and only then looked at,

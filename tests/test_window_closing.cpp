@@ -11,16 +11,7 @@
 #include "window/about_dlg.h"
 
 namespace {
-const char* const kSaveQuestion = "New words were added to the dictionary.  Save them?";
 const char* const kHelpFailed = "Failed to launch help.";
-
-// Plays one game in which BACDEF, on the keys of ABCDEF, is accepted as a new word.
-void AddBacdef(CKeypadDlg& dlg) {
-    SeedToDraw(dlg, "ABCDEF");
-    Press(dlg, IDC_NEWGAME);
-    Spell(dlg, "BACDEF");
-    Press(dlg, IDC_ENTER);
-}
 
 bool ShowsText(QWidget* window, const QString& text) {
     for (const QLabel* label : window->findChildren<QLabel*>()) {
@@ -116,7 +107,7 @@ TEST_F(WindowTest, EveryWayOutWithoutNewWordsClosesAtOnceWithoutAQuestion) {
             }
             way.leave(window);
             EXPECT_TRUE(WaitFor(
-                [&] { return AfxWidgetOf(&window) == nullptr || !WidgetOf(&window)->isVisible(); }));
+                [&] { return Closed(window); }));
         });
         EXPECT_EQ(result, IDOK);
         EXPECT_TRUE(boxes->boxes.empty());

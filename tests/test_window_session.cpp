@@ -20,20 +20,8 @@ const bool kSignalsHeard = [] {
     return true;
 }();
 
-const char* const kSaveQuestion = "New words were added to the dictionary.  Save them?";
 const std::string kSaved = "ABCDEF\r\nBACDEF\r\nKEYPAD\r\nBUTTON\r\n";
 
-// Plays one game in which BACDEF, on the keys of ABCDEF, is accepted as a new word.
-void AddBacdef(CKeypadDlg& dlg) {
-    SeedToDraw(dlg, "ABCDEF");
-    Press(dlg, IDC_NEWGAME);
-    Spell(dlg, "BACDEF");
-    Press(dlg, IDC_ENTER);
-}
-
-bool Closed(const CKeypadDlg& window) {
-    return AfxWidgetOf(&window) == nullptr || !WidgetOf(&window)->isVisible();
-}
 } // namespace
 
 TEST_F(WindowTest, TerminationSignalsBringTheSaveQuestionAsTheCloseBoxDoes) {

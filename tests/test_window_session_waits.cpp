@@ -19,23 +19,8 @@
 extern char** environ;
 
 namespace {
-const char* const kSaveQuestion = "New words were added to the dictionary.  Save them?";
 const std::string kSaved = "ABCDEF\r\nBACDEF\r\nKEYPAD\r\nBUTTON\r\n";
 
-// Plays one game in which BACDEF, on the keys of ABCDEF, is accepted as a new word.
-void AddBacdef(CKeypadDlg& dlg) {
-    SeedToDraw(dlg, "ABCDEF");
-    Press(dlg, IDC_NEWGAME);
-    Spell(dlg, "BACDEF");
-    Press(dlg, IDC_ENTER);
-}
-
-bool Closed(const CKeypadDlg& window) {
-    return AfxWidgetOf(&window) == nullptr || !WidgetOf(&window)->isVisible();
-}
-} // namespace
-
-namespace {
 // A help viewer that is slow to start: it listens only once the test lets it (a file beside its
 // socket), then answers every request with OK, and ends with its first client.
 const char* const kSlowViewer = R"(

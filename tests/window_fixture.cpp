@@ -85,6 +85,19 @@ void Spell(const CKeypadDlg& dlg, const CString& word) {
         StepKeyTo(dlg, static_cast<int>(k), word[k]);
 }
 
+const char* const kSaveQuestion = "New words were added to the dictionary.  Save them?";
+
+void AddBacdef(CKeypadDlg& dlg) {
+    SeedToDraw(dlg, "ABCDEF");
+    Press(dlg, IDC_NEWGAME);
+    Spell(dlg, "BACDEF");
+    Press(dlg, IDC_ENTER);
+}
+
+bool Closed(const CWnd& window) {
+    return AfxWidgetOf(&window) == nullptr || !AfxWidgetOf(&window)->isVisible();
+}
+
 void SeedToDraw(CKeypadDlg& dlg, const CString& word) {
     const CWordDictionary& store = dlg.GetDictionary();
     ASSERT_TRUE(store.ContainsWord(word)) << word << " is not in the store";

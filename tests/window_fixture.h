@@ -42,6 +42,13 @@ void SeedToDraw(CKeypadDlg& dlg, const CString& word);
 // Keys, texts and enabling of the whole window, to see that something left it untouched.
 std::vector<std::string> Snapshot(CKeypadDlg& dlg);
 
+// The question Exit asks when words were added.
+extern const char* const kSaveQuestion;
+// Plays one game in which BACDEF, on the keys of ABCDEF, is accepted as a new word.
+void AddBacdef(CKeypadDlg& dlg);
+// The window's run is over: it has no toolkit window, or no longer shows it.
+bool Closed(const CWnd& window);
+
 // Hands every newly opened modal window of the toolkit (a real message box, a dialog) to the
 // handler, from a fresh timer each time, so a handler may itself wait in a nested box.
 class ModalWatcher {

@@ -5,7 +5,8 @@ dictionary is loaded: New Game is enabled) and exits 0, or 1 after the timeout.
 """
 
 import sys
-import time
+
+from waiting import wait_for  # noqa: F401 (the checks take it from here)
 
 # The program registers on the accessibility bus only when asked to, as with a screen reader on.
 GAME_ENV = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"}
@@ -14,16 +15,6 @@ GAME_ENV = {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1"}
 def pyatspi():
     import pyatspi as module  # the bus must exist first: imported when needed
     return module
-
-
-def wait_for(condition, timeout=10.0, step=0.05):
-    """Polls until the condition holds; returns its last value."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(step)
 
 
 def children(acc):

@@ -18,7 +18,8 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import time
+
+from waiting import wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -49,15 +50,6 @@ ORCA_SETTINGS = {
 
 class Failed(Exception):
     """A part of the screen reader's chain did not start; the check fails and says why."""
-
-
-def _wait(condition, timeout, step=0.05):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(step)
 
 
 class ScreenReader:
@@ -106,7 +98,7 @@ class ScreenReader:
     def _start_window_manager(self):
         ready = os.path.join(self.dir, "wm-ready")
         wm = self._spawn(["openbox", "--sm-disable", "--startup", "touch " + ready], "openbox.log")
-        if not _wait(lambda: os.path.exists(ready) or wm.poll() is not None, 30) or \
+        if not wait_for(lambda: os.path.exists(ready) or wm.poll() is not None, 30) or \
                 not os.path.exists(ready):
             raise Failed("openbox did not start: " + self.log("openbox.log"))
 
@@ -143,7 +135,7 @@ class ScreenReader:
                                "--socket-path", socket, "--log-dir", self.dir,
                                "--pid-file", os.path.join(self.dir, "speechd.pid")],
                               "speechd.out")
-        if not _wait(lambda: os.path.exists(socket) or speechd.poll() is not None, 30) or \
+        if not wait_for(lambda: os.path.exists(socket) or speechd.poll() is not None, 30) or \
                 not os.path.exists(socket):
             raise Failed("speech-dispatcher did not start: " + self.log("speechd.out"))
 
@@ -203,4 +195,4 @@ class ScreenReader:
             said[:] = self.spoken()
             return condition(said)
 
-        return said if _wait(check, timeout) else None
+        return said if wait_for(check, timeout) else None

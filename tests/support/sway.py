@@ -11,7 +11,8 @@ import os
 import shutil
 import subprocess
 import tempfile
-import time
+
+from waiting import stop, wait_for  # noqa: F401 (the checks take wait_for from here)
 
 
 class Unavailable(Exception):
@@ -61,13 +62,7 @@ class Sway:
         return self
 
     def __exit__(self, *exc):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process, 10)
         if self.folder:
             shutil.rmtree(self.folder, ignore_errors=True)
         return False
@@ -123,11 +118,3 @@ class Sway:
         return None
 
 
-def wait_for(condition, timeout=10.0, step=0.05):
-    """Polls until the condition holds; returns its last value."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(step)

@@ -3,7 +3,8 @@
 import os
 import shutil
 import subprocess
-import time
+
+from waiting import stop, wait_for  # noqa: F401 (the checks take wait_for from here)
 
 
 class Unavailable(Exception):
@@ -42,13 +43,7 @@ class Xvfb:
         return self
 
     def __exit__(self, *exc):
-        if self.process is not None and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process, 5)
         return False
 
     def env(self, base=None):
@@ -65,16 +60,6 @@ def windows(display, name_regex):
                             env=dict(os.environ, DISPLAY=display),
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     return [w for w in result.stdout.split() if w]
-
-
-def wait_for(condition, timeout=10.0, step=0.05):
-    """Polls until the condition holds; returns its last value."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(step)
 
 
 def session_viewers():
