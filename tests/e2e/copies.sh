@@ -96,7 +96,13 @@ launch() {
 }
 
 boxes_of() { xdotool search --all --onlyvisible --pid "$1" --name '^Zintok' 2>/dev/null | grep -vx "$2"; }
-one_box_of() { [ "$(boxes_of "$1" "$2" | wc -l)" -eq 1 ]; }
+# Keeps the one box it saw in found_box, so that the caller asks about that same window.
+one_box_of() {
+    local out
+    out=$(boxes_of "$1" "$2")
+    [ "$(printf '%s' "$out" | grep -c .)" = 1 ] || return 1
+    found_box=$out
+}
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 gone() { ! xdotool search --all --onlyvisible --pid "$1" --name '^Zintok' 2>/dev/null | grep -qx "$2"; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
@@ -105,13 +111,42 @@ ended() { ! kill -0 "$1" 2>/dev/null; }
 answer_box() {
     local k=$1 caption=$2 key=$3 box
     wait_until one_box_of "${pids[k]}" "${mains[k]}" || fail "copy $k: no box \"$caption\""
-    box=$(boxes_of "${pids[k]}" "${mains[k]}")
+    box=$found_box
     [ "$(xdotool getwindowname "$box")" = "$caption" ] ||
         fail "copy $k: box \"$(xdotool getwindowname "$box")\", not \"$caption\""
     xdotool windowfocus --sync "$box" 2>/dev/null
     wait_until focused "$box" || fail "copy $k: the box \"$caption\" never took the keyboard"
     xdotool key "$key"
     wait_until gone "${pids[k]}" "$box" || fail "copy $k: the box \"$caption\" stayed open"
+}
+
+# The question a signal asks. A copy whose question goes unanswered for 10 s saves by itself, as
+# a logout would have it; under load that can happen while the other copies are being answered,
+# so a question that closes itself, or a copy that ends, is that save and not a fault.
+box_or_end() {
+    local k=$1
+    ended "${pids[k]}" || one_box_of "${pids[k]}" "${mains[k]}"
+}
+focused_or_gone() { focused "$2" || gone "$1" "$2"; }
+answer_end_question() {
+    local k=$1 box
+    found_box=""
+    wait_until box_or_end "$k" || fail "copy $k: no question at the end"
+    box=$found_box
+    [ -n "$box" ] || { unattended=$((unattended + 1)); return 0; }
+    # The failure box of a save that already ran unattended is for the loop that follows.
+    if [ "$(xdotool getwindowname "$box" 2>/dev/null)" != Zintok ]; then
+        unattended=$((unattended + 1))
+        return 0
+    fi
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    wait_until focused_or_gone "${pids[k]}" "$box" || fail "copy $k: the question never took the keyboard"
+    if gone "${pids[k]}" "$box"; then
+        unattended=$((unattended + 1))
+        return 0
+    fi
+    xdotool key Return
+    wait_until gone "${pids[k]}" "$box" || fail "copy $k: the question stayed open"
 }
 
 click_at() { xdotool mousemove --window "$1" "$2" "$3" click --repeat "${4:-1}" --delay 60 1; }
@@ -162,7 +197,8 @@ first_saves() {
         done
         # All end at once, and the player says Yes to every question as it comes.
         for k in $(seq 0 $((copies - 1))); do kill -TERM "${pids[k]}"; done
-        for k in $(seq 0 $((copies - 1))); do answer_box "$k" Zintok Return; done
+        unattended=0
+        for k in $(seq 0 $((copies - 1))); do answer_end_question "$k"; done
         # A copy that fails is answered as a logout answers it: Cancel.
         failures=0
         for _ in $(seq 600); do
@@ -186,7 +222,8 @@ first_saves() {
         done
         pids=()
         lost=$(count_lost "${words[@]:0:copies}")
-        echo "round $round: $lost of $((copies + 1)) words lost, $failures failure boxes"
+        echo "round $round: $lost of $((copies + 1)) words lost, $failures failure boxes," \
+            "$unattended saved unanswered"
         total=$((total + lost))
         all_failures=$((all_failures + failures))
         [ "$lost" -gt 0 ] && lossy=$((lossy + 1))
@@ -216,9 +253,7 @@ stopped_copy() {
     answer_box 1 Zintok Return # save them? Yes
     "$python" "$here/alive.py" "${pids[1]}" || fail "the waiting copy's window froze"
     wait_until one_box_of "${pids[1]}" "${mains[1]}" || fail "the wait was never told"
-    local box
-    box=$(boxes_of "${pids[1]}" "${mains[1]}")
-    [ "$(xdotool getwindowname "$box")" = "Zintok - Error" ] || fail "no failure box for the wait"
+    [ "$(xdotool getwindowname "$found_box")" = "Zintok - Error" ] || fail "no failure box for the wait"
     kill -CONT "${pids[0]}"
     wait_until ended "${pids[0]}" || fail "the first copy did not finish"
     answer_box 1 "Zintok - Error" Return # Retry

@@ -1,7 +1,8 @@
 """A private headless sway, a Wayland compositor that offers xdg-foreign, and where it shows windows.
 
-Sway refuses to run as root; in a user namespace of its own it runs as nobody, with the same
-files. Its IPC tells each window's place and whether it floats: sway tiles a window of its own,
+Sway refuses to run as root, so root's checks start it as nobody, in a runtime folder of its own
+(a user namespace would do the same, but none can be made inside a chroot, where a fresh machine's
+build may run). Its IPC tells each window's place and whether it floats: sway tiles a window of its own,
 and floats one that another program's window is its parent of (xdg-foreign), as a dialog.
 """
 
@@ -13,6 +14,9 @@ import subprocess
 import tempfile
 
 from waiting import stop, wait_for  # noqa: F401 (the checks take wait_for from here)
+
+
+NOBODY = 65534
 
 
 class Unavailable(Exception):
@@ -31,34 +35,44 @@ class Sway:
     def __enter__(self):
         if shutil.which("sway") is None or shutil.which("swaymsg") is None:
             raise Unavailable("sway is not installed")
-        runtime = os.environ.get("XDG_RUNTIME_DIR")
-        if not runtime:
+        if not os.environ.get("XDG_RUNTIME_DIR"):
             raise Unavailable("no XDG_RUNTIME_DIR: run it through private-session")
-        before = set(os.listdir(runtime))
         self.folder = tempfile.mkdtemp(prefix="zintok-sway-")
         self.log = os.path.join(self.folder, "sway.log")
+        runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(runtime, 0o700)
+        command = ["sway", "-c", "/dev/null"]
+        if os.geteuid() == 0:
+            if shutil.which("setpriv") is None:
+                raise Unavailable("setpriv (util-linux) is not installed")
+            os.chown(runtime, NOBODY, NOBODY)
+            os.chmod(self.folder, 0o711)  # nobody passes through to its own folder
+            command = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
+                       "--clear-groups", "--"] + command
         env = dict(os.environ, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
-                   WLR_RENDERER="pixman")
+                   WLR_RENDERER="pixman", XDG_RUNTIME_DIR=runtime, HOME=runtime)
         for name in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SWAYSOCK"):
             env.pop(name, None)
         with open(self.log, "w") as log:
-            self.process = subprocess.Popen(["unshare", "--user", "sway", "-c", "/dev/null"],
-                                            env=env, stdout=log, stderr=log, cwd=self.folder)
+            self.process = subprocess.Popen(command, env=env, stdout=log, stderr=log,
+                                            cwd=runtime)
 
         def ready():
             if self.process.poll() is not None:
                 return True
-            new = set(os.listdir(runtime)) - before
-            sockets = [n for n in new if n.startswith("wayland-") and not n.endswith(".lock")]
+            names = os.listdir(runtime)
+            sockets = [n for n in names if n.startswith("wayland-") and not n.endswith(".lock")]
+            # setpriv becomes sway: the same process.
             ipcs = glob.glob(os.path.join(runtime, "sway-ipc.*.%d.sock" % self.process.pid))
             if sockets and ipcs:
-                self.socket, self.ipc = sockets[0], ipcs[0]
+                self.socket, self.ipc = os.path.join(runtime, sockets[0]), ipcs[0]
                 return self.tree() is not None
             return False
         wait_for(ready, 20.0)
         if self.process.poll() is not None or self.socket is None:
+            said = self.log_tail()
             self.__exit__(None, None, None)
-            raise Unavailable("sway did not come up: %s" % self.log_tail())
+            raise Unavailable("sway did not come up: %s" % said)
         return self
 
     def __exit__(self, *exc):
@@ -75,7 +89,8 @@ class Sway:
             return "(no log)"
 
     def env(self, base=None):
-        """A program's environment in this session: WAYLAND_DISPLAY, no X server."""
+        """A program's environment in this session: WAYLAND_DISPLAY (the socket's whole path, as
+        sway's runtime folder is not the program's), no X server."""
         env = dict(os.environ if base is None else base)
         env["WAYLAND_DISPLAY"] = self.socket
         env["XDG_SESSION_TYPE"] = "wayland"
