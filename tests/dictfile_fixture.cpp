@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "dictionary/dictionary_file.h"
+#include "dictionary/word_rule.h"
 #include "platform/testing.h"
 #include "resources/string_table.h"
 
@@ -94,6 +95,32 @@ std::string SavedForm(const CWordDictionary& dictionary) {
     for (const std::string& word : StoreOrder(dictionary))
         bytes += word + "\r\n";
     return bytes;
+}
+
+bool WholeFile(const std::string& bytes, std::vector<std::string>& words) {
+    words.clear();
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const size_t end = bytes.find("\r\n", at);
+        if (end == std::string::npos)
+            return false;
+        CString word = bytes.substr(at, end - at);
+        if (!IsValidWord(word))
+            return false;
+        words.push_back(word);
+        at = end + 2;
+    }
+    return true;
+}
+
+std::vector<std::string> SaveFilesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("qorvex.tmp", 0) == 0)
+            found.push_back(entry.path().string());
+    }
+    return found;
 }
 
 CWordDictionary LoadWithAddedWord(const std::string& added) {

@@ -39,11 +39,17 @@ protected:
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 bool FileExists(const std::string& path);
+// The save's own files in the folder: "qorvex.tmp" and "qorvex.tmp.*" (words kept aside, or a
+// complete new file that a kill left before its rename).
+std::vector<std::string> SaveFilesIn(const std::string& folder);
 
 // The words in store order, bucket 0 to 99.
 std::vector<std::string> StoreOrder(const CWordDictionary& dictionary);
 // The bytes Save must write for that store.
 std::string SavedForm(const CWordDictionary& dictionary);
+// The words of a file as Save writes it (valid words, each with CR LF); false when a line is
+// cut or not a word, as a partial or mixed file would be.
+bool WholeFile(const std::string& bytes, std::vector<std::string>& words);
 // Load from the test's folder, then one word added as the game adds it.
 CWordDictionary LoadWithAddedWord(const std::string& added);
 // A store built with AddWord, so it counts as modified.

@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/word_rule.h"
 #include "tests/dictfile_fixture.h"
 
 extern char** environ;
@@ -45,23 +44,6 @@ std::string CopyWord(int round, int copy) {
     word += letters[copy % 24];
     word += "X";
     return word;
-}
-
-// The words of a file as Save writes it; false when it is not whole.
-bool WholeFile(const std::string& bytes, std::vector<std::string>& words) {
-    words.clear();
-    size_t at = 0;
-    while (at < bytes.size()) {
-        const size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos)
-            return false;
-        CString word = bytes.substr(at, end - at);
-        if (!IsValidWord(word))
-            return false;
-        words.push_back(word);
-        at = end + 2;
-    }
-    return true;
 }
 
 bool Holds(const std::string& path, const std::string& word) {

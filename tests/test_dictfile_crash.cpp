@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <random>
 #include <thread>
 
@@ -21,17 +20,6 @@ using DictionarySaveCrash = DictionaryFileTest;
 // kill to get there: the test counts outcomes, not kills per second, so a slow disk only takes longer.
 constexpr int WANTED_EACH = 15;
 constexpr int MAX_KILLS = 3000;
-
-// The files a save writes on its way: named only once complete ("qorvex.tmp.*").
-std::vector<std::string> SaveFilesIn(const std::string& folder) {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("qorvex.tmp", 0) == 0)
-            found.push_back(entry.path().string());
-    }
-    return found;
-}
 } // namespace
 
 // One save of the new list over the old one per child, killed after a random delay that spans the

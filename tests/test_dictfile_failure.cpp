@@ -367,8 +367,7 @@ TEST_F(DictionarySaveFailure, AnImmutableFileOrAnAppendOnlyFolderIsToldAndRetrie
         EXPECT_TRUE(dictionaryWhole);
         EXPECT_EQ(ReadBytes(DictPath()), SavedForm(dictionary)) << "saved at the retry";
         EXPECT_FALSE(FileExists(TempPath()));
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir))
-            EXPECT_NE(entry.path().filename().string().rfind("qorvex.tmp", 0), 0u)
-                << "the kept words were taken in at the retry, and their file removed";
+        EXPECT_TRUE(SaveFilesIn(m_dir).empty())
+            << "the kept words were taken in at the retry, and their file removed";
     }
 }

@@ -9,7 +9,6 @@
 #include <set>
 #include <thread>
 
-#include "dictionary/word_rule.h"
 #include "tests/dictfile_fixture.h"
 
 namespace {
@@ -44,23 +43,6 @@ std::string UniqueWord(int copy, int n) {
     for (int i = 0; i < 6; ++i, n /= 24)
         word += letters[n % 24];
     return word;
-}
-
-// A complete file as Save writes it: valid words, each with CR LF, nothing cut.
-bool WellFormed(const std::string& bytes, std::vector<std::string>& words) {
-    words.clear();
-    size_t at = 0;
-    while (at < bytes.size()) {
-        const size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos)
-            return false;
-        CString word = bytes.substr(at, end - at);
-        if (!IsValidWord(word))
-            return false;
-        words.push_back(word);
-        at = end + 2;
-    }
-    return true;
 }
 } // namespace
 
@@ -124,7 +106,7 @@ TEST_F(DictionaryMerge, TwoProcessesSavingAtOnceLoseNoWordAndNeverLeaveAPartialF
     std::vector<std::string> words;
     while (running > 0) {
         const std::string now = ReadBytes(DictPath());
-        ASSERT_TRUE(WellFormed(now, words)) << "a partial file of " << now.size() << " bytes";
+        ASSERT_TRUE(WholeFile(now, words)) << "a partial file of " << now.size() << " bytes";
         ASSERT_GE(words.size(), lastCount);
         lastCount = words.size();
         ++reads;
@@ -139,7 +121,7 @@ TEST_F(DictionaryMerge, TwoProcessesSavingAtOnceLoseNoWordAndNeverLeaveAPartialF
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
-    ASSERT_TRUE(WellFormed(ReadBytes(DictPath()), words));
+    ASSERT_TRUE(WholeFile(ReadBytes(DictPath()), words));
     std::map<std::string, int> counts;
     for (const std::string& word : words)
         ++counts[word];

@@ -26,17 +26,6 @@ using DictionaryTold = DictionaryFileTest;
 
 const char* const kRetryOrCancel = "  Retry saves again; Cancel closes without saving.";
 
-// The files of kept words in the folder.
-std::vector<std::string> KeptFiles(const std::string& folder) {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("qorvex.tmp", 0) == 0)
-            found.push_back(entry.path().string());
-    }
-    return found;
-}
-
 // One step fails once, with this errno, on a path that ends so.
 FileStep g_step = FileStep::Read;
 int g_error = 0;
@@ -49,6 +38,12 @@ int FailOnce(FileStep step, const char* path) {
     const int error = g_error;
     g_error = 0;
     return error;
+}
+void FailOnceAt(FileStep step, const std::string& end, int error) {
+    g_step = step;
+    g_end = end;
+    g_error = error;
+    SetFileFaultForTesting(FailOnce);
 }
 } // namespace
 
@@ -165,13 +160,10 @@ TEST_F(DictionaryTold, ARenameRefusedByTheFileSystemIsToldInPlainWords) {
         {ENAMETOOLONG, "the path is too long"},
         {EOVERFLOW, "the system reported error number " + std::to_string(EOVERFLOW)},
     };
-    SetFileFaultForTesting(FailOnce);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cause);
         m_boxes.clear();
-        g_step = FileStep::Rename;
-        g_end = "qorvex.dat";
-        g_error = c.error;
+        FailOnceAt(FileStep::Rename, "qorvex.dat", c.error);
         CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
         dictionary.Save();
         ASSERT_EQ(m_boxes.size(), 2u);
@@ -185,10 +177,7 @@ TEST_F(DictionaryTold, ARenameRefusedByTheFileSystemIsToldInPlainWords) {
 // The rename is done, but the folder's sync fails: after a power cut the old file could be back.
 TEST_F(DictionaryTold, ASaveThatMayNotLastThroughAPowerCutIsTold) {
     WriteBytes(DictPath(), "KEYPAD\r\nBUTTON\r\n");
-    SetFileFaultForTesting(FailOnce);
-    g_step = FileStep::SyncFolder;
-    g_end = "/";
-    g_error = EIO;
+    FailOnceAt(FileStep::SyncFolder, "/", EIO);
     m_retries = 1;
     CWordDictionary dictionary = LoadWithAddedWord("BACDEF");
     dictionary.Save();
@@ -206,10 +195,7 @@ TEST_F(DictionaryTold, ASaveThatMayNotLastThroughAPowerCutIsTold) {
 // them in and only then removes the file. A file a killed save left gives its whole lines only.
 TEST_F(DictionaryTold, WordsKeptAsideAreTakenInByTheNextSaveAndNeverDeleted) {
     WriteBytes(DictPath(), "KEYPAD\r\nBUTTON\r\n");
-    SetFileFaultForTesting(FailOnce);
-    g_step = FileStep::Rename;
-    g_end = "qorvex.dat";
-    g_error = EPERM;
+    FailOnceAt(FileStep::Rename, "qorvex.dat", EPERM);
     {
         CWordDictionary first = LoadWithAddedWord("BACDEF");
         first.Save(); // Cancel, as the session's end answers
@@ -228,7 +214,7 @@ TEST_F(DictionaryTold, WordsKeptAsideAreTakenInByTheNextSaveAndNeverDeleted) {
         EXPECT_NE(saved.find(std::string(word) + "\r\n"), std::string::npos) << word;
     EXPECT_EQ(saved.find("GHIJKL"), std::string::npos) << "a cut line is no word";
     EXPECT_TRUE(next.ContainsWord("BACDEF")) << "the store holds what the file holds";
-    EXPECT_TRUE(KeptFiles(m_dir).empty());
+    EXPECT_TRUE(SaveFilesIn(m_dir).empty());
 }
 
 namespace {
@@ -275,7 +261,7 @@ TEST_F(DictionaryTold, ACopyStoppedWhileItSavesIsWaitedForAWhileThenTold) {
     m_onBox = [&](const MessageBoxRequest& request) {
         if (request.flags != (MB_RETRYCANCEL | MB_ICONEXCLAMATION))
             return;
-        keptWhileTold = KeptFiles(m_dir);
+        keptWhileTold = SaveFilesIn(m_dir);
         otherStillStopped = ProcessState(other) == 'T';
         kill(other, SIGCONT); // the player lets the other copy go on, then retries
     };
@@ -299,5 +285,5 @@ TEST_F(DictionaryTold, ACopyStoppedWhileItSavesIsWaitedForAWhileThenTold) {
     const std::string saved = ReadBytes(DictPath());
     EXPECT_NE(saved.find("CABDEF\r\n"), std::string::npos);
     EXPECT_NE(saved.find("BACDEF\r\n"), std::string::npos);
-    EXPECT_TRUE(KeptFiles(m_dir).empty()) << "the words kept aside were taken in";
+    EXPECT_TRUE(SaveFilesIn(m_dir).empty()) << "the words kept aside were taken in";
 }

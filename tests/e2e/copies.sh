@@ -19,6 +19,8 @@ faults=$4
 rounds=${5:-1}
 here=$(cd "$(dirname "$0")" && pwd)
 support=$here/../support
+# shellcheck source=steps.sh
+. "$here/steps.sh"
 
 if [ -z "${ZINTOK_E2E_DISPLAY:-}" ]; then
     export ZINTOK_E2E_DISPLAY=1
@@ -50,15 +52,6 @@ fail() {
     [ -n "${ZINTOK_E2E_SHOT:-}" ] && import -window root "$ZINTOK_E2E_SHOT"
     echo "FAIL ($scenario): $*" >&2
     exit 1
-}
-
-wait_until() { # about 30 s at most
-    local i
-    for i in $(seq 300); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 # A shared installation's folder is not the player's: immutable for root, read-only otherwise.
@@ -94,18 +87,6 @@ launch() {
     xdotool windowmove --sync "${mains[k]}" $((10 + (k % 2) * 640)) $((10 + (k / 2) * 440)) ||
         fail "copy $k could not be moved"
 }
-
-boxes_of() { xdotool search --all --onlyvisible --pid "$1" --name '^Zintok' 2>/dev/null | grep -vx "$2"; }
-# Keeps the one box it saw in found_box, so that the caller asks about that same window.
-one_box_of() {
-    local out
-    out=$(boxes_of "$1" "$2")
-    [ "$(printf '%s' "$out" | grep -c .)" = 1 ] || return 1
-    found_box=$out
-}
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-gone() { ! xdotool search --all --onlyvisible --pid "$1" --name '^Zintok' 2>/dev/null | grep -qx "$2"; }
-ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # Waits for copy k's one box with this caption and answers it with the key.
 answer_box() {
@@ -149,8 +130,6 @@ answer_end_question() {
     wait_until gone "${pids[k]}" "$box" || fail "copy $k: the question stayed open"
 }
 
-click_at() { xdotool mousemove --window "$1" "$2" "$3" click --repeat "${4:-1}" --delay 60 1; }
-key_x=(11 37 63 89 115 141 167 193 219 245)
 # Copy k plays a game on KEYPAD's keys and accepts the word the clicks spell.
 accept_word() {
     local k=$1 w=${mains[$1]} i=0 n

@@ -10,6 +10,8 @@ game=$2
 send_close=$3
 python=$4
 support=$(cd "$(dirname "$0")/../support" && pwd)
+# shellcheck source=steps.sh
+. "$(dirname "$0")/steps.sh"
 
 # A display of our own; the toolkit must reach it, not the offscreen platform.
 if [ -z "${ZINTOK_E2E_DISPLAY:-}" ]; then
@@ -34,16 +36,6 @@ fail() {
     exit 1
 }
 
-# Runs the command every 0.1 s until it succeeds, for at most about 30 s.
-wait_until() {
-    local i
-    for i in $(seq 300); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 cp "$game" "$work/zintok"
 printf 'KEYPAD\r\n' >"$work/qorvex.dat"
 cp "$work/qorvex.dat" "$work/original.dat"
@@ -62,45 +54,38 @@ start_game() {
     "$python" "$support/atspi.py" ready "$pid" || fail "the game never became ready for input"
 }
 
-# Boxes are the program's other visible windows: "Zintok" or "Zintok - Error".
-boxes() { xdotool search --onlyvisible --name '^Zintok' 2>/dev/null | grep -vx "$main"; }
-no_box() { ! boxes >/dev/null; }
-one_box() { [ "$(boxes | wc -l)" -eq 1 ]; }
-focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-gone() { ! boxes | grep -qx "$1"; }
+one_box() { one_box_of "$pid" "$main"; }
 
 # Waits for exactly one box with this caption and answers it with the key.
 answer_box() {
     local caption=$1 key=$2 box
     wait_until one_box || fail "no box \"$caption\" appeared"
-    box=$(boxes)
+    box=$found_box
     [ "$(xdotool getwindowname "$box")" = "$caption" ] || fail "box \"$(xdotool getwindowname "$box")\", not \"$caption\""
     wait_until focused "$box" || fail "the box \"$caption\" never took the keyboard"
     xdotool key "$key"
-    wait_until gone "$box" || fail "the box \"$caption\" stayed open"
+    wait_until gone "$pid" "$box" || fail "the box \"$caption\" stayed open"
 }
 
-# Client-area pixels of a control's centre, from its dialog units (two pixels each).
-click_at() { xdotool mousemove --window "$main" "$1" "$2" click --repeat "${3:-1}" --delay 60 1; }
+# A control's centre from its dialog units (two pixels each).
 click_button() { # x y w h in dialog units
-    click_at $(($1 * 2 + $3)) $(($2 * 2 + $4))
+    click_at "$main" $(($1 * 2 + $3)) $(($2 * 2 + $4))
 }
 new_game() { click_button 7 153 44 14; }
 enter() { click_button 11 126 29 14; }
 exit_game() { click_button 244 153 30 14; }
-key_x=(11 37 63 89 115 141 167 193 219 245)
 # Clicks each key as often as the list says: quick clicks become double clicks, which step twice.
 spell() {
     local k=0 n
     for n in "$@"; do
-        click_at $((key_x[k] * 2 + 24)) $((96 * 2 + 23)) "$n"
+        click_at "$main" $((key_x[k] * 2 + 24)) $((96 * 2 + 23)) "$n"
         k=$((k + 1))
     done
 }
 
 wait_exit() {
     local code
-    wait_until bash -c "! kill -0 $pid 2>/dev/null" || fail "the game did not end"
+    wait_until ended "$pid" || fail "the game did not end"
     wait "$pid"
     code=$?
     pid=""
@@ -178,13 +163,8 @@ unanswered-box | unanswered-question)
     fi
     kill -TERM "$pid"
     [ "$scenario" = unanswered-box ] || wait_until one_box || fail "no save question"
-    ended() { ! kill -0 "$pid" 2>/dev/null; }
     # The shutdown's patience, shortened: it would kill the game after 90 s.
-    for _ in $(seq 300); do
-        ended && break
-        sleep 0.1
-    done
-    if ! ended; then
+    if ! wait_until ended "$pid"; then
         kill -KILL "$pid"
         wait "$pid" 2>/dev/null
         pid=""
@@ -204,7 +184,7 @@ save-fails)
     exit_game
     answer_box Zintok Return # save them? Yes
     wait_until one_box || fail "no failure was told"
-    box=$(boxes)
+    box=$found_box
     [ "$(xdotool getwindowname "$box")" = "Zintok - Error" ] || fail "box \"$(xdotool getwindowname "$box")\" instead of the failure"
     cmp -s "$work/qorvex.dat" "$work/original.dat" || fail "the dictionary changed at the failure"
     chmod 644 "$work/qorvex.dat"

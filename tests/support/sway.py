@@ -13,24 +13,22 @@ import shutil
 import subprocess
 import tempfile
 
-from waiting import stop, wait_for  # noqa: F401 (the checks take wait_for from here)
+from compositor import Compositor, Unavailable
+from waiting import wait_for
 
 
 NOBODY = 65534
 
 
-class Unavailable(Exception):
-    """The compositor could not be started: the check fails and says why."""
+class Sway(Compositor):
+    """Starts sway headless on a socket in a runtime folder of its own; use with `with`."""
 
-
-class Sway:
-    """Starts sway headless on a socket in the private runtime folder; use with `with`."""
+    name = "sway"
 
     def __init__(self):
-        self.process = None
+        super().__init__()
         self.socket = None
         self.ipc = None
-        self.folder = None
 
     def __enter__(self):
         if shutil.which("sway") is None or shutil.which("swaymsg") is None:
@@ -70,23 +68,8 @@ class Sway:
             return False
         wait_for(ready, 20.0)
         if self.process.poll() is not None or self.socket is None:
-            said = self.log_tail()
-            self.__exit__(None, None, None)
-            raise Unavailable("sway did not come up: %s" % said)
+            self.give_up()
         return self
-
-    def __exit__(self, *exc):
-        stop(self.process, 10)
-        if self.folder:
-            shutil.rmtree(self.folder, ignore_errors=True)
-        return False
-
-    def log_tail(self):
-        try:
-            with open(self.log) as f:
-                return "".join(f.readlines()[-5:])
-        except OSError:
-            return "(no log)"
 
     def env(self, base=None):
         """A program's environment in this session: WAYLAND_DISPLAY (the socket's whole path, as

@@ -10,16 +10,13 @@ import shutil
 import subprocess
 import tempfile
 
-from waiting import stop, wait_for  # noqa: F401 (the checks take wait_for from here)
+from compositor import Compositor, Unavailable
+from waiting import wait_for
 
 VIEW = re.compile(r"View \d+ \(role ([^,]*), PID (\d+), surface ID \d+, (.*), 0x[0-9a-f]+\):\n"
                   r"\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)\n"
                   r"(?:\s*\[opaque: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)\])?")
 TITLE = re.compile(r"top-level window '(.*)'")
-
-
-class Unavailable(Exception):
-    """The compositor could not be started: the check fails and says why."""
 
 
 class View:
@@ -44,18 +41,19 @@ class View:
         return "%r %s" % (self.title or self.description, self.box)
 
 
-class Weston:
+class Weston(Compositor):
     """Starts weston headless on a socket in the private runtime folder; use with `with`."""
 
+    name = "weston"
+
     def __init__(self, xwayland=False, size=(1280, 1024), scale=1, pixman=False):
+        super().__init__()
         self.xwayland = xwayland
         self.size = size
         self.scale = scale
         self.pixman = pixman
-        self.process = None
         self.socket = None
         self.display = None
-        self.folder = None
 
     def __enter__(self):
         if shutil.which("weston") is None or shutil.which("weston-debug") is None:
@@ -84,22 +82,8 @@ class Weston:
             self.display = wait_for(self._x_display, 20.0)
             ready = self.display is not None
         if not ready:
-            self.__exit__(None, None, None)
-            raise Unavailable("weston did not come up: %s" % self.log_tail())
+            self.give_up()
         return self
-
-    def __exit__(self, *exc):
-        stop(self.process, 10)
-        if self.folder:
-            shutil.rmtree(self.folder, ignore_errors=True)
-        return False
-
-    def log_tail(self):
-        try:
-            with open(self.log) as f:
-                return "".join(f.readlines()[-5:])
-        except OSError:
-            return "(no log)"
 
     def _x_display(self):
         try:

@@ -21,10 +21,12 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi  # noqa: E402
+import compositor  # noqa: E402
 import sway  # noqa: E402
 import weston  # noqa: E402
 import xserver  # noqa: E402
 from report import check, failures  # noqa: E402
+from waiting import wait_for  # noqa: E402
 
 PLUGINS = "/usr/lib/x86_64-linux-gnu/qt6/plugins"
 
@@ -96,8 +98,8 @@ def without_wayland_plugin(game, folder):
     return os.path.join(folder, os.path.basename(game))
 
 
-class WestonDesktop:
-    """Weston headless, with or without XWayland; windows as its scene graph shows them."""
+class WaylandDesktop:
+    """A compositor's session: its programs' environment, and its output as the screen."""
 
     def __init__(self, compositor, label):
         self.compositor = compositor
@@ -105,6 +107,16 @@ class WestonDesktop:
 
     def env(self):
         return self.compositor.env()
+
+    def screen(self):
+        return self.compositor.output()
+
+    def work_area(self):
+        return self.compositor.output()
+
+
+class WestonDesktop(WaylandDesktop):
+    """Weston headless, with or without XWayland; windows as its scene graph shows them."""
 
     def frame(self, title):
         """The window as the player sees it: weston frames an X11 window in a view with a
@@ -117,22 +129,12 @@ class WestonDesktop:
             return (x + 32, y + 32, w - 64, h - 64)
         return view.box
 
-    def screen(self):
-        return self.compositor.output()
-
     def work_area(self):
         return self.compositor.work_area()
 
 
-class SwayDesktop:
+class SwayDesktop(WaylandDesktop):
     """Sway headless, which offers xdg-foreign: a window tied to another floats as its dialog."""
-
-    def __init__(self, compositor, label):
-        self.compositor = compositor
-        self.label = label
-
-    def env(self):
-        return self.compositor.env()
 
     def frame(self, title):
         found = self.compositor.windows().get(title)
@@ -141,12 +143,6 @@ class SwayDesktop:
     def floating(self, title):
         found = self.compositor.windows().get(title)
         return found is not None and found[1]
-
-    def screen(self):
-        return self.compositor.output()
-
-    def work_area(self):
-        return self.compositor.output()
 
 
 class X11Desktop:
@@ -226,7 +222,7 @@ def play(desktop, game, expect_platform=None, fail=True):
     started = time.monotonic()
     process = subprocess.Popen([game], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
-        shown = weston.wait_for(lambda: desktop.frame("Zintok") or process.poll() is not None, 30.0)
+        shown = wait_for(lambda: desktop.frame("Zintok") or process.poll() is not None, 30.0)
         row["starts"] = "%d ms" % ((time.monotonic() - started) * 1000)
         if not need(desktop.frame("Zintok") is not None, "the game's window was not shown"):
             row["starts"] = "no"
@@ -253,7 +249,7 @@ def play(desktop, game, expect_platform=None, fail=True):
             same = now is not None and now == last[0]
             last[0] = now
             return same
-        if not need(weston.wait_for(settled, 20.0, 0.2), "Help did not show the viewer"):
+        if not need(wait_for(settled, 20.0, 0.2), "Help did not show the viewer"):
             return row
         help_frame = last[0]
         row["help"] = help_frame
@@ -273,8 +269,8 @@ def play(desktop, game, expect_platform=None, fail=True):
             code = process.wait(timeout=30)
         except subprocess.TimeoutExpired:
             code = None
-        released = weston.wait_for(lambda: not viewers(), 20.0, 0.1)
-        gone = weston.wait_for(lambda: desktop.frame("Zintok") is None and
+        released = wait_for(lambda: not viewers(), 20.0, 0.1)
+        gone = wait_for(lambda: desktop.frame("Zintok") is None and
                                desktop.frame("Zintok Help") is None, 20.0, 0.1)
         need(gone, "a window stayed on the screen after the game ended")
         row["exit"] = "%s, viewer %s" % (code, "released" if released else "still running")
@@ -339,7 +335,7 @@ def check_weston(game):
         with sway.Sway() as compositor:
             # A compositor with xdg-foreign: the viewer is tied to the game window.
             print(play(SwayDesktop(compositor, "sway, native plugin"), game, "wayland"))
-    except (weston.Unavailable, sway.Unavailable, xserver.Unavailable) as e:
+    except (compositor.Unavailable, xserver.Unavailable) as e:
         check(False, str(e))
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -363,7 +359,7 @@ def table(game):
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
                 desktop = X11Desktop(x, wm)
-                weston.wait_for(lambda: "=" in desktop._run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), 20.0)
+                wait_for(lambda: "=" in desktop._run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"), 20.0)
                 rows.append(play(desktop, game, "xcb"))
             finally:
                 manager.terminate()
