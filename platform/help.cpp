@@ -20,7 +20,6 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStringList>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -28,13 +27,14 @@
 #include "helpchannel/request.h"
 #include "helpchannel/socket_place.h"
 #include "platform/keys_p.h"
+#include "platform/modal_loops_p.h"
 #include "platform/windows_p.h"
 
 namespace {
 
 constexpr int kAnswerMs = 1000;
 constexpr int kStartMs = 5000;
-constexpr int kRetryPauseMs = 20;
+constexpr int kRetryPauseMs = 20; // before trying again, the windows kept alive
 const char* const kViewerName = "zintok-help";
 
 struct HelpSettings {
@@ -54,17 +54,12 @@ int Remaining(const QDeadlineTimer& deadline) {
     return ms < 0 ? 0 : static_cast<int>(ms);
 }
 
-// The program's own event loop runs while help waits, so its windows paint and their timers
-// tick; the player's input waits until the answer is in. Without a running toolkit (a helper
-// program), the wait simply blocks.
-bool ToolkitRunsHere() {
-    return QCoreApplication::instance() != nullptr &&
-           QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-// Waits at most timeoutMs for the descriptor to be ready; false when the time ran out.
+// Waits at most timeoutMs for the descriptor to be ready; false when the time ran out. The
+// program's own event loop runs meanwhile, so its windows paint and their timers tick; the
+// player's input waits until the answer is in. Without a running toolkit (a helper program), the
+// wait simply blocks.
 bool WaitReady(int fd, QSocketNotifier::Type type, int timeoutMs) {
-    if (!ToolkitRunsHere()) {
+    if (!AfxToolkitRunsHere()) {
         pollfd p{fd, static_cast<short>(type == QSocketNotifier::Read ? POLLIN : POLLOUT), 0};
         int r;
         do {
@@ -82,17 +77,6 @@ bool WaitReady(int fd, QSocketNotifier::Type type, int timeoutMs) {
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     return ready;
-}
-
-// A short pause before trying again, with the program's windows kept alive meanwhile.
-void Pause(int ms) {
-    if (!ToolkitRunsHere()) {
-        QThread::msleep(static_cast<unsigned long>(ms));
-        return;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 // A connected local stream socket to the viewer, used with deadlines. A plain socket rather than
@@ -121,7 +105,7 @@ public:
             if ((errno != EAGAIN && errno != EINTR) || deadline.hasExpired())
                 return nullptr;
             if (errno == EAGAIN)
-                Pause(kRetryPauseMs);
+                AfxPauseAlive(kRetryPauseMs);
         }
         return link;
     }
@@ -278,7 +262,7 @@ std::unique_ptr<ViewerLink> ConnectOrStart(const QString& socketPath) {
     while (!deadline.hasExpired()) {
         if (auto link = TryConnect(socketPath, deadline))
             return link;
-        Pause(kRetryPauseMs);
+        AfxPauseAlive(kRetryPauseMs);
     }
     return nullptr;
 }

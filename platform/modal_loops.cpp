@@ -73,12 +73,22 @@ void AfxRethrowIfFatal() {
 namespace {
 int g_depth = 0;
 void (*g_overHandler)() = nullptr;
+} // namespace
 
-bool ToolkitRunsHere() {
+bool AfxToolkitRunsHere() {
     return QCoreApplication::instance() != nullptr &&
            QThread::currentThread() == QCoreApplication::instance()->thread();
 }
-} // namespace
+
+void AfxPauseAlive(int milliseconds) {
+    if (!AfxToolkitRunsHere()) {
+        QThread::msleep(static_cast<unsigned long>(milliseconds));
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 AfxLiveWait::AfxLiveWait() {
     ++g_depth;
@@ -90,13 +100,7 @@ AfxLiveWait::~AfxLiveWait() {
 }
 
 void AfxLiveWait::Pause(int milliseconds) {
-    if (!ToolkitRunsHere()) {
-        QThread::msleep(static_cast<unsigned long>(milliseconds));
-        return;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    AfxPauseAlive(milliseconds);
 }
 
 int AfxLiveWaitDepth() {

@@ -22,5 +22,9 @@ void AfxRethrowIfFatal();
 
 // How many waits (AfxLiveWait) are under way.
 int AfxLiveWaitDepth();
+// True on the toolkit's own thread once it runs; elsewhere (a helper program) waits just block.
+bool AfxToolkitRunsHere();
+// AfxLiveWait::Pause, for code that runs inside a wait it did not start.
+void AfxPauseAlive(int milliseconds);
 // Called when the last wait under way is over.
 void AfxSetLiveWaitOverHandler(void (*handler)());

@@ -154,29 +154,27 @@ std::vector<std::string> GenerateWords(size_t count, uint32_t seed) {
     return words;
 }
 
-namespace {
-bool SetImmutable(const std::string& path, bool on) {
+bool SetInodeFlag(const std::string& path, int flag, bool on) {
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     int flags = 0;
     bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    flags = on ? flags | flag : flags & ~flag;
     done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     close(fd);
     return done;
 }
-} // namespace
 
 bool ForbidWriting(const std::string& folder) {
     if (geteuid() == 0)
-        return SetImmutable(folder, true);
+        return SetInodeFlag(folder, FS_IMMUTABLE_FL, true);
     return chmod(folder.c_str(), 0555) == 0;
 }
 
 void AllowWriting(const std::string& folder) {
     if (geteuid() == 0)
-        SetImmutable(folder, false);
+        SetInodeFlag(folder, FS_IMMUTABLE_FL, false);
     chmod(folder.c_str(), 0700);
 }
 

@@ -58,6 +58,9 @@ CWordDictionary MakeStore(const std::vector<std::string>& words);
 // test run as root would write anywhere): 0 when it held, 1 when not, 2 when the child could not
 // give up root.
 int RunUnprivileged(const std::function<bool()>& check);
+// Sets or clears an inode flag (FS_IMMUTABLE_FL, FS_APPEND_FL) as chattr does; false where the
+// file system or the process cannot.
+bool SetInodeFlag(const std::string& path, int flag, bool on);
 // Makes the folder one this process may not write into, as a shared installation's folder is:
 // immutable for root, whose rights pass over permission bits, else read-only (0555). False when
 // neither can be done here. AllowWriting undoes it.

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -295,22 +294,6 @@ TEST_F(DictionarySaveFailure, AFailedBackupStopsTheSaveBeforeAnythingIsReplaced)
         EXPECT_FALSE(FileExists(TempPath()));
     }
 }
-
-namespace {
-// Sets or clears an inode flag (immutable, append-only) as chattr does; false where the file
-// system or the process cannot.
-bool SetInodeFlag(const std::string& path, int flag, bool on) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | flag : flags & ~flag;
-    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    close(fd);
-    return done;
-}
-} // namespace
 
 TEST_F(DictionarySaveFailure, AnImmutableFileOrAnAppendOnlyFolderIsToldAndRetried) {
     const std::string old = "KEYPAD\r\nBUTTON\r\nABCDEF\r\n";
