@@ -1,4 +1,4 @@
-// Windows and their controls by id, their event tables, and the one way in from the toolkit.
+// Windows and their controls by id: handles, text, enabling, timers, placing, and their end.
 #include "platform/windows_p.h"
 
 #include <QAbstractButton>
@@ -7,17 +7,12 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QTimerEvent>
-#include <cstdio>
-#include <exception>
-#include <new>
 
 #include "platform/modal_loops_p.h"
 #include "platform/resources_p.h"
@@ -26,8 +21,6 @@ namespace {
 const char* const kWndProperty = "afx.wnd";
 const char* const kIdProperty = "afx.id";
 const char* const kTextProperty = "afx.text";
-
-void (*g_reportOutOfMemory)() = nullptr;
 
 // What a top-level window keeps beside its widget: its timers, and the control that had the
 // focus when the window was disabled, to have it again on enabling. It dies with the window.
@@ -79,22 +72,9 @@ private:
 QString Latin1(const CString& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-// BST_PUSHED and BST_FOCUS of a toolkit button, or as one of the platform's controls tells them.
-LRESULT ButtonState(QWidget* control) {
-    bool pushed = false;
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        pushed = button->isDown();
-    } else {
-        AfxMessageEvent query(BM_GETSTATE);
-        QCoreApplication::sendEvent(control, &query);
-        pushed = (query.result & BST_PUSHED) != 0;
-    }
-    return (pushed ? BST_PUSHED : 0) | (control->hasFocus() ? BST_FOCUS : 0);
-}
 } // namespace
 
-// ---- Handles and dispatch ----------------------------------------------------------------
+// ---- Handles ----------------------------------------------------------------------------------
 
 CWnd* AfxWndFromWidget(const QWidget* widget) {
     if (widget == nullptr)
@@ -110,52 +90,6 @@ void AfxAttach(CWnd* wnd, QWidget* widget) {
 
 bool AfxOwnEnabled(const QWidget* widget) {
     return !widget->testAttribute(Qt::WA_ForceDisabled);
-}
-
-void AfxSetOutOfMemoryReport(void (*report)()) {
-    g_reportOutOfMemory = report;
-}
-
-void AfxCallGuarded(const std::function<void()>& body) {
-    if (AfxFatalPending())
-        return;
-    try {
-        body();
-    } catch (const CReturnToStartup&) {
-        AfxBeginFatalUnwind();
-    } catch (const std::bad_alloc&) {
-        // The player is told, then the program ends as after any fatal error, with exit code 0.
-        if (g_reportOutOfMemory != nullptr) {
-            try {
-                g_reportOutOfMemory();
-            } catch (...) {
-                // Too little memory even for the box: end all the same.
-            }
-        }
-        AfxBeginFatalUnwind();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "zintok: unexpected failure: %s\n", e.what());
-        AfxBeginFatalUnwind();
-    }
-}
-
-LRESULT AfxDispatch(CWnd* target, UINT message, WPARAM wParam, LPARAM lParam) {
-    static int depth = 0;
-    LRESULT result = 0;
-    if (target == nullptr)
-        return result;
-    QWidget* widget = AfxWidgetOf(target);
-    const QPointer<QWidget> window(widget != nullptr ? widget->window() : nullptr);
-    ++depth;
-    AfxCallGuarded([&] { result = AfxInside::WindowProc(*target, message, wParam, lParam); });
-    --depth;
-    // Once the player's action is fully handled (boxes and all), the keyboard focus is
-    // somewhere the player can use.
-    if (depth == 0 && !AfxFatalPending() && !window.isNull()) {
-        AfxMessageEvent restore(AFX_WM_RESTOREFOCUS);
-        QCoreApplication::sendEvent(window.data(), &restore);
-    }
-    return result;
 }
 
 void AfxSetButtonText(QAbstractButton* button, const QString& text) {
@@ -205,47 +139,6 @@ void AfxLetClosedWindowsGo() {
 void AfxReactivateOwner(QWidget* owner) {
     if (owner != nullptr && owner->isVisible() && QApplication::activeWindow() == nullptr)
         owner->activateWindow();
-}
-
-// ---- Event tables ---------------------------------------------------------------------------
-const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
-    return GetThisMessageMap();
-}
-
-const AFX_MSGMAP* CCmdTarget::GetThisMessageMap() {
-    static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, AfxSig_end, nullptr, nullptr}};
-    static const AFX_MSGMAP map = {nullptr, &entries[0]};
-    return &map;
-}
-
-const AFX_MSGMAP_ENTRY* CCmdTarget::FindEntry(UINT message, UINT code, UINT id) const {
-    for (const AFX_MSGMAP* map = GetMessageMap(); map != nullptr;
-         map = map->pfnGetBaseMap != nullptr ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
-            if (e->nMessage == message && e->nCode == code && e->nID == id)
-                return e;
-        }
-    }
-    return nullptr;
-}
-
-BOOL CCmdTarget::OnCmdMsg(UINT nID, UINT nCode) {
-    const AFX_MSGMAP_ENTRY* e = FindEntry(WM_COMMAND, nCode, nID);
-    if (e == nullptr)
-        return FALSE;
-    (this->*e->pfn)();
-    return TRUE;
-}
-
-BOOL CCmdTarget::OnWndMsg(UINT message, WPARAM wParam) {
-    const AFX_MSGMAP_ENTRY* e = FindEntry(message, 0, 0);
-    if (e == nullptr)
-        return FALSE;
-    if (e->nSig == AfxSig_vw)
-        (this->*e->pfnUint)(static_cast<UINT>(wParam));
-    else
-        (this->*e->pfn)();
-    return TRUE;
 }
 
 // ---- CWnd ---------------------------------------------------------------------------------
@@ -363,46 +256,6 @@ void CWnd::InvalidateRect(const RECT* rect, BOOL /*bErase*/) {
         w->update(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
 }
 
-LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    QWidget* w = AfxWidget(m_hWnd);
-    if (w == nullptr)
-        return 0;
-    if (!w->isWindow()) {
-        switch (message) {
-        case BM_GETSTATE:
-            return ButtonState(w);
-        case WM_KEYDOWN:
-        case WM_KEYUP: {
-            if (wParam != VK_SPACE)
-                return 0;
-            // Delivered synchronously, as a sent message is: a button clicks before we return.
-            QKeyEvent space(message == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease,
-                            Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-            QCoreApplication::sendEvent(w, &space);
-            return 0;
-        }
-        default:
-            break;
-        }
-    }
-    return AfxDispatch(this, message, wParam, lParam);
-}
-
-BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    QWidget* w = AfxWidget(m_hWnd);
-    if (w == nullptr)
-        return FALSE;
-    QPointer<QWidget> guard(w);
-    QMetaObject::invokeMethod(
-        w,
-        [guard, message, wParam, lParam] {
-            if (!guard.isNull())
-                AfxDispatch(AfxWndFromWidget(guard.data()), message, wParam, lParam);
-        },
-        Qt::QueuedConnection);
-    return TRUE;
-}
-
 UINT CWnd::SetTimer(UINT nIDEvent, UINT nElapse, void (*)()) {
     QWidget* w = AfxWidget(m_hWnd);
     if (w == nullptr || !w->isWindow())
@@ -449,28 +302,6 @@ void CWnd::SetClassIcon(HICON icon) {
     if (w == nullptr || icon == nullptr || res.findIcon == nullptr || !res.findIcon(icon, image))
         return;
     w->setWindowIcon(QIcon(QPixmap::fromImage(AfxImageView(image).copy())));
-}
-
-LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND)
-        OnCommand(wParam, lParam);
-    else
-        OnWndMsg(message, wParam);
-    return 0;
-}
-
-BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
-    const UINT id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
-    if (OnCmdMsg(id, code))
-        return TRUE;
-    // As F1's help does: the window has no handler, the application object has.
-    CWinApp* app = AfxGetApp();
-    return (app != nullptr && AfxInside::OnCmdMsg(*app, id, code)) ? TRUE : FALSE;
-}
-
-LRESULT CWnd::Default() {
-    return 0;
 }
 
 QWidget* AfxWidgetOf(const CWnd* wnd) {
