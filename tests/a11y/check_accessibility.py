@@ -52,14 +52,6 @@ def related(pyatspi, acc, kind):
     return found
 
 
-def pump():
-    """Delivers the bus events that have come in (the listeners run here)."""
-    from gi.repository import GLib
-    context = GLib.MainContext.default()
-    while context.pending():
-        context.iteration(False)
-
-
 def is_key(acc):
     return role(acc) == "push button" and (acc.name == "blank key" or KEY_NAME.match(acc.name or ""))
 
@@ -176,7 +168,7 @@ def check_game(pyatspi, app, main):
               % (key.name, label.name, first))
         check(wait_for(lambda: key.name == wanted),
               "after pressing it, the key is named %r" % key.name)
-        check(wait_for(lambda: (pump(), wanted in announced)[1]),
+        check(wait_for(lambda: (atspi.pump(), wanted in announced)[1]),
               "the key's new name went to the bus as %r, not as %r" % (announced, wanted))
     pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
 

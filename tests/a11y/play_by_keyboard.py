@@ -46,12 +46,6 @@ class Player:
         except Exception:  # the object went away
             pass
 
-    def pump(self):
-        from gi.repository import GLib
-        context = GLib.MainContext.default()
-        while context.pending():
-            context.iteration(False)
-
     def type(self, keys):
         subprocess.run(["xdotool", "key", "--clearmodifiers", keys], check=True,
                        env=dict(os.environ, DISPLAY=self.x.display))
@@ -120,7 +114,7 @@ def play(x, game, work):
                 p.names.clear()
                 p.type("space")
                 check(wait_for(lambda: target.name != before), "Space did not step the letter of %r" % before)
-                wait_for(lambda: (p.pump(), target.name in p.names)[1], 5.0)
+                wait_for(lambda: (atspi.pump(), target.name in p.names)[1], 5.0)
                 check(target.name in p.names, "no name change was announced for %r" % target.name)
             check(letter_of(target) == wanted, "key %d reads %r, not %s" % (i + 1, target.name, wanted))
 

@@ -17,6 +17,14 @@ def pyatspi():
     return module
 
 
+def pump():
+    """Delivers the bus events that have come in (the listeners run here)."""
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def children(acc):
     return [acc.getChildAtIndex(i) for i in range(acc.childCount)]
 

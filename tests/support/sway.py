@@ -11,7 +11,6 @@ import json
 import os
 import shutil
 import subprocess
-import tempfile
 
 from compositor import Compositor, Unavailable
 from waiting import wait_for
@@ -24,19 +23,14 @@ class Sway(Compositor):
     """Starts sway headless on a socket in a runtime folder of its own; use with `with`."""
 
     name = "sway"
+    programs = ("sway", "swaymsg")
 
     def __init__(self):
         super().__init__()
-        self.socket = None
         self.ipc = None
 
     def __enter__(self):
-        if shutil.which("sway") is None or shutil.which("swaymsg") is None:
-            raise Unavailable("sway is not installed")
-        if not os.environ.get("XDG_RUNTIME_DIR"):
-            raise Unavailable("no XDG_RUNTIME_DIR: run it through private-session")
-        self.folder = tempfile.mkdtemp(prefix="zintok-sway-")
-        self.log = os.path.join(self.folder, "sway.log")
+        env = self.prepare()
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
         command = ["sway", "-c", "/dev/null"]
@@ -47,10 +41,8 @@ class Sway(Compositor):
             os.chmod(self.folder, 0o711)  # nobody passes through to its own folder
             command = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY,
                        "--clear-groups", "--"] + command
-        env = dict(os.environ, WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1",
-                   WLR_RENDERER="pixman", XDG_RUNTIME_DIR=runtime, HOME=runtime)
-        for name in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SWAYSOCK"):
-            env.pop(name, None)
+        env.update(WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman",
+                   XDG_RUNTIME_DIR=runtime, HOME=runtime)
         with open(self.log, "w") as log:
             self.process = subprocess.Popen(command, env=env, stdout=log, stderr=log,
                                             cwd=runtime)
@@ -70,16 +62,6 @@ class Sway(Compositor):
         if self.process.poll() is not None or self.socket is None:
             self.give_up()
         return self
-
-    def env(self, base=None):
-        """A program's environment in this session: WAYLAND_DISPLAY (the socket's whole path, as
-        sway's runtime folder is not the program's), no X server."""
-        env = dict(os.environ if base is None else base)
-        env["WAYLAND_DISPLAY"] = self.socket
-        env["XDG_SESSION_TYPE"] = "wayland"
-        env.pop("QT_QPA_PLATFORM", None)
-        env.pop("DISPLAY", None)
-        return env
 
     def tree(self):
         result = subprocess.run(["swaymsg", "-s", self.ipc, "-t", "get_tree", "-r"],

@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import atspi  # noqa: E402
-import compositor  # noqa: E402
+from compositor import Unavailable  # noqa: E402
 import sway  # noqa: E402
 import weston  # noqa: E402
 import xserver  # noqa: E402
@@ -57,24 +57,6 @@ def platform_of(pid):
     if "libqxcb" in maps:
         return "xcb"
     return None
-
-
-def viewers():
-    """Help viewers of this session (this private runtime folder), by process id."""
-    runtime = os.environ.get("XDG_RUNTIME_DIR", "").encode()
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            if os.path.basename(os.readlink("/proc/%s/exe" % entry)) != "zintok-help":
-                continue
-            with open("/proc/%s/environ" % entry, "rb") as f:
-                if b"XDG_RUNTIME_DIR=" + runtime in f.read().split(b"\0"):
-                    found.append(int(entry))
-        except OSError:
-            continue
-    return found
 
 
 def without_wayland_plugin(game, folder):
@@ -165,7 +147,6 @@ class X11Desktop:
         if not ids:
             return None
         window = int(ids[0])
-        root = None
         while True:
             tree = self._run("xwininfo", "-tree", "-id", str(window))
             parent = root_id = None
@@ -178,7 +159,6 @@ class X11Desktop:
             if parent is None or parent == root_id:
                 break
             window = parent
-            root = root_id
         info = self._run("xwininfo", "-id", str(window))
         values = {}
         for line in info.splitlines():
@@ -269,7 +249,7 @@ def play(desktop, game, expect_platform=None, fail=True):
             code = process.wait(timeout=30)
         except subprocess.TimeoutExpired:
             code = None
-        released = wait_for(lambda: not viewers(), 20.0, 0.1)
+        released = wait_for(lambda: not xserver.session_viewers(), 20.0, 0.1)
         gone = wait_for(lambda: desktop.frame("Zintok") is None and
                                desktop.frame("Zintok Help") is None, 20.0, 0.1)
         need(gone, "a window stayed on the screen after the game ended")
@@ -283,7 +263,7 @@ def play(desktop, game, expect_platform=None, fail=True):
         if process.poll() is None:
             process.kill()
             process.wait()
-        for pid in viewers():
+        for pid in xserver.session_viewers():
             try:
                 os.kill(pid, 9)
             except OSError:
@@ -305,40 +285,61 @@ def refuses_clearly(desktop, game):
     return row
 
 
-def check_weston(game):
+DEFAULT = "weston, XWayland"
+
+
+def wayland_desktops(game, work):
+    """Each Wayland desktop the game meets, in turn: (desktop, program, the platform it must
+    choose, or None where it must refuse clearly)."""
+    bare = without_wayland_plugin(game, work)
+    with weston.Weston(xwayland=True) as session:
+        # As a desktop menu starts it: XWayland, the window centred, the viewer beside it.
+        yield WestonDesktop(session, DEFAULT), game, "xcb"
+        # The player asks for the native plugin.
+        native = WestonDesktop(session, "weston, native plugin")
+        native.env = lambda: dict(session.env(), QT_QPA_PLATFORM="wayland")
+        yield native, game, "wayland"
+        # Without qt6-wayland: XWayland alone.
+        yield WestonDesktop(session, "weston, no qt6-wayland"), bare, "xcb"
+    with weston.Weston(xwayland=True, scale=2) as session:
+        # A screen scaled twice, where weston would enlarge an X11 window by itself and smear
+        # it: the native plugin, which draws at twice the pixels.
+        yield WestonDesktop(session, "weston at 200 %, XWayland there"), game, "wayland"
+    with weston.Weston(xwayland=False) as session:
+        # No XWayland: the native plugin; a DISPLAY whose server is gone changes nothing.
+        gone = WestonDesktop(session, "weston, no XWayland")
+        gone.env = lambda: dict(session.env(), DISPLAY=":%d" % unused_display())
+        yield gone, game, "wayland"
+        # Neither: the player is told why, instead of an abort.
+        yield WestonDesktop(session, "weston, no XWayland, no qt6-wayland"), bare, None
+    with sway.Sway() as session:
+        # A compositor with xdg-foreign: the viewer is tied to the game window.
+        yield SwayDesktop(session, "sway, native plugin"), game, "wayland"
+
+
+def play_each(game, fail):
+    """The rows of every Wayland desktop; a compositor that does not come up fails the check."""
+    rows = []
     work = tempfile.mkdtemp(prefix="zintok-wayland-")
     try:
-        bare = without_wayland_plugin(game, work)
-        with weston.Weston(xwayland=True) as compositor:
-            # As a desktop menu starts it: XWayland, the window centred, the viewer beside it.
-            row = play(WestonDesktop(compositor, "weston, XWayland"), game, "xcb")
-            print(row)
-            check(row.get("centred", "").startswith("yes"), "weston, XWayland: not centred: %s" % row)
-            check(row.get("beside", "").startswith("beside"), "weston, XWayland: viewer not beside: %s" % row)
-            # The player asks for the native plugin.
-            native = WestonDesktop(compositor, "weston, native plugin")
-            native.env = lambda: dict(compositor.env(), QT_QPA_PLATFORM="wayland")
-            print(play(native, game, "wayland"))
-            # Without qt6-wayland: XWayland alone.
-            print(play(WestonDesktop(compositor, "weston, no qt6-wayland"), bare, "xcb"))
-        with weston.Weston(xwayland=True, scale=2) as compositor:
-            # A screen scaled twice, where weston would enlarge an X11 window by itself and smear
-            # it: the native plugin, which draws at twice the pixels.
-            print(play(WestonDesktop(compositor, "weston at 200 %, XWayland there"), game, "wayland"))
-        with weston.Weston(xwayland=False) as compositor:
-            # No XWayland: the native plugin; a DISPLAY whose server is gone changes nothing.
-            gone = WestonDesktop(compositor, "weston, no XWayland")
-            gone.env = lambda: dict(compositor.env(), DISPLAY=":%d" % unused_display())
-            print(play(gone, game, "wayland"))
-            # Neither: the player is told why, instead of an abort.
-            print(refuses_clearly(WestonDesktop(compositor, "weston, no XWayland, no qt6-wayland"), bare))
-        with sway.Sway() as compositor:
-            # A compositor with xdg-foreign: the viewer is tied to the game window.
-            print(play(SwayDesktop(compositor, "sway, native plugin"), game, "wayland"))
-    except (compositor.Unavailable, xserver.Unavailable) as e:
+        for desktop, program, platform in wayland_desktops(game, work):
+            if platform is None:
+                rows.append(refuses_clearly(desktop, program))
+            else:
+                rows.append(play(desktop, program, platform, fail=fail))
+    except (Unavailable, xserver.Unavailable) as e:
         check(False, str(e))
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    return rows
+
+
+def check_weston(game):
+    for row in play_each(game, fail=True):
+        print(row)
+        if row["desktop"] == DEFAULT:
+            check(row.get("centred", "").startswith("yes"), "%s: not centred: %s" % (DEFAULT, row))
+            check(row.get("beside", "").startswith("beside"), "%s: viewer not beside: %s" % (DEFAULT, row))
 
 
 def unused_display():
@@ -364,23 +365,7 @@ def table(game):
             finally:
                 manager.terminate()
                 manager.wait()
-    work = tempfile.mkdtemp(prefix="zintok-wayland-")
-    try:
-        bare = without_wayland_plugin(game, work)
-        with weston.Weston(xwayland=True) as compositor:
-            native = WestonDesktop(compositor, "weston, native plugin")
-            native.env = lambda: dict(compositor.env(), QT_QPA_PLATFORM="wayland")
-            rows.append(play(native, game, "wayland", fail=False))
-            rows.append(play(WestonDesktop(compositor, "weston, XWayland"), game, "xcb", fail=False))
-        with weston.Weston(xwayland=True, scale=2) as compositor:
-            rows.append(play(WestonDesktop(compositor, "weston at 200 %, XWayland there"), game, "wayland", fail=False))
-        with weston.Weston(xwayland=False) as compositor:
-            rows.append(play(WestonDesktop(compositor, "weston, no XWayland"), game, "wayland", fail=False))
-            rows.append(refuses_clearly(WestonDesktop(compositor, "no XWayland, no qt6-wayland"), bare))
-        with sway.Sway() as compositor:
-            rows.append(play(SwayDesktop(compositor, "sway, native plugin"), game, "wayland", fail=False))
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    rows += play_each(game, fail=False)
     print("| desktop | platform | starts | centred | help beside or tied | help on-screen | exit |")
     print("|---|---|---|---|---|---|---|")
     for r in rows:
