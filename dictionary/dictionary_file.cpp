@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "dictionary/dictionary_location.h"
@@ -15,6 +16,7 @@
 #include "dictionary/save_lock.h"
 #include "dictionary/save_text.h"
 #include "dictionary/word_dictionary.h"
+#include "dictionary/word_rule.h"
 #include "platform/afxwin.h"
 
 namespace {
@@ -28,6 +30,12 @@ int LockWaitMs() {
 // The wait as the player is told it, in whole seconds.
 int LockWaitSeconds() {
     return (LockWaitMs() + 999) / 1000;
+}
+
+// The box that tells the player why the save failed: Retry or Cancel.
+int TellSaveFailure(const SaveFailure& failure, const CString& path) {
+    return MessageBox(GetActiveWindow(), SaveFailureText(failure, path, LockWaitSeconds()),
+                      LoadString(IDS_ERROR_TITLE), MB_RETRYCANCEL | MB_ICONEXCLAMATION);
 }
 
 // Sets a flag for as long as it lives.
@@ -57,7 +65,7 @@ DictionaryLocation GetDictionaryLocation() {
 }
 
 DictionaryLocation CWordDictionary::SaveLocation() const {
-    if (m_saveFolder.empty() && m_savePath.empty() && !m_locationDecided)
+    if (!m_locationDecided)
         return GetDictionaryLocation();
     DictionaryLocation location;
     location.saveFolder = m_saveFolder;
@@ -138,9 +146,7 @@ void CWordDictionary::Save() {
         SaveFailure failure;
         if (SaveOnce(failure))
             return;
-        if (MessageBox(GetActiveWindow(),
-                       SaveFailureText(failure, SaveLocation().savePath, LockWaitSeconds()),
-                       LoadString(IDS_ERROR_TITLE), MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+        if (TellSaveFailure(failure, SaveLocation().savePath) != IDRETRY)
             return;
     }
 }
@@ -151,9 +157,7 @@ void CWordDictionary::SaveWithoutAsking() {
         return;
     SaveFailure failure;
     if (!SaveOnce(failure))
-        MessageBox(GetActiveWindow(),
-                   SaveFailureText(failure, SaveLocation().savePath, LockWaitSeconds()),
-                   LoadString(IDS_ERROR_TITLE), MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+        TellSaveFailure(failure, SaveLocation().savePath);
 }
 
 BOOL CWordDictionary::SaveOnce(SaveFailure& failure) {
@@ -190,7 +194,7 @@ bool WriteWordsFile(const CWordDictionary& store, const CString& folder, const C
     // Every word in store order; the first failure ends the file, which is then no use.
     bool written = true;
     int error = 0;
-    for (int b = 0; written && b < 100; ++b) {
+    for (int b = 0; written && b < BUCKET_COUNT; ++b) {
         for (const CString& word : store.GetBucket(b)) {
             if (Injected(FileStep::Write, stemPath) != 0 ||
                 CWordDictionary::WriteLine(file, word) == -1) {
@@ -283,10 +287,15 @@ BOOL CWordDictionary::WriteDictionaryFile(SaveFailure& failure) {
         }
 
         // The words to write: the file as it is now when another copy saved since the load,
-        // with the words added here; and the words earlier saves kept aside.
+        // with the words added here; and the words earlier saves kept aside. Without either,
+        // this store itself.
+        const bool savedMeanwhile =
+            exists && m_loadedFile.size >= 0 && !(IdentityOf(targetInfo) == m_loadedFile);
+        std::vector<KeptFile> kept = FindKeptFiles(folder, stem);
+        const bool ownWords = !savedMeanwhile && kept.empty();
         CWordDictionary next;
         bool leftOut = m_loadLeftLinesOut != FALSE;
-        if (exists && m_loadedFile.size >= 0 && !(IdentityOf(targetInfo) == m_loadedFile)) {
+        if (savedMeanwhile) {
             if (lseek(lock.TargetDescriptor(), 0, SEEK_SET) != 0)
                 return Fail(failure, errno, target);
             next.ReserveFor(targetInfo.st_size);
@@ -299,12 +308,12 @@ BOOL CWordDictionary::WriteDictionaryFile(SaveFailure& failure) {
                         next.AddWord(word);
                 }
             }
-        } else {
+        } else if (!ownWords) {
             next.m_buckets = m_buckets;
             next.m_count = m_count;
         }
-        std::vector<KeptFile> kept = FindKeptFiles(folder, stem);
         FoldKeptWords(next, kept);
+        const CWordDictionary& store = ownWords ? *this : next;
 
         const int mode = exists ? static_cast<int>(targetInfo.st_mode & 0777) : -1;
         if (exists && leftOut &&
@@ -314,7 +323,7 @@ BOOL CWordDictionary::WriteDictionaryFile(SaveFailure& failure) {
 
         CString name;
         struct stat written {};
-        if (!WriteWordsFile(next, folder, stem, mode, name, written, failure))
+        if (!WriteWordsFile(store, folder, stem, mode, name, written, failure))
             return FALSE;
         if (!lock.StillHeld() && round < 3) {
             unlink(name.c_str());
@@ -333,9 +342,11 @@ BOOL CWordDictionary::WriteDictionaryFile(SaveFailure& failure) {
             failure.kept = knownFree && rename(name.c_str(), known.c_str()) == 0 ? known : name;
             return Fail(failure, renameError, target);
         }
-        // The file now holds exactly what `next` holds: later saves start from it.
-        m_buckets = next.m_buckets;
-        m_count = next.m_count;
+        // The file now holds exactly what `store` holds: later saves start from it.
+        if (!ownWords) {
+            m_buckets = std::move(next.m_buckets);
+            m_count = next.m_count;
+        }
         m_loadedFile = IdentityOf(written);
         for (size_t b = 0; b < m_buckets.size(); ++b)
             m_loadedSizes[b] = static_cast<uint32_t>(m_buckets[b].size());

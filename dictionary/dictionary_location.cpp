@@ -47,17 +47,20 @@ bool Allowed(const std::string& path, int mode) {
 // A new folder's name lies in its parent: synced there, it survives a power failure.
 bool SyncParentOf(const std::string& folder) {
     const size_t slash = folder.find_last_of('/');
-    const std::string parent = slash == 0 ? "/" : folder.substr(0, slash);
-    const int fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return SyncFolder(slash == 0 ? "/" : folder.substr(0, slash));
+}
+} // namespace
+
+bool SyncFolder(const std::string& folder) {
+    const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool synced = fsync(fd) == 0 || errno == EINVAL;
+    const bool synced = fsync(fd) == 0 || errno == EINVAL; // EINVAL: a folder that cannot sync
     const int error = errno;
     close(fd);
     errno = error;
     return synced;
 }
-} // namespace
 
 std::string PlayerDataFolder(const char* xdgDataHome, const char* home) {
     if (IsAbsolute(xdgDataHome))
@@ -100,7 +103,7 @@ bool CanRewriteDictionaryIn(const std::string& folder, const std::string& fileNa
     if (!Allowed(folder, W_OK | X_OK))
         return false;
     const std::string dictionary = folder + fileName;
-    return !Allowed(dictionary, F_OK) || !IsReadOnlyFile(dictionary);
+    return !IsReadOnlyFile(dictionary); // a file that is not there is not read-only
 }
 
 std::string HomeFolder() {

@@ -42,6 +42,9 @@ std::string HomeFolder();
 // The choice for this process: its environment, its rights on appFolder, and how it was built.
 DictionaryLocation LocateDictionary(const std::string& appFolder, const std::string& fileName);
 
+// Writes the folder's entries (names made, renamed, removed) to the disk; "" is the current
+// folder. False with errno set.
+bool SyncFolder(const std::string& folder);
 // Makes the player's data folder before a save, each missing part private to the player (0700),
 // and leaves folders that exist as they are; each new folder's name is synced to the disk. The
 // game's own folder and the home folder are never made. 0 when the save folder is there to

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 
+#include "dictionary/dictionary_location.h"
 #include "dictionary/line_reader.h"
 
 namespace {
@@ -181,16 +182,7 @@ bool WriteBackup(int from, const CString& path, int mode, SaveFailure& failure) 
 }
 
 bool SyncDirectory(const CString& directory) {
-    const int fd =
-        open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool synced =
-        Injected(FileStep::SyncFolder, directory) == 0 && (fsync(fd) == 0 || errno == EINVAL);
-    const int error = errno;
-    close(fd);
-    errno = error;
-    return synced;
+    return Injected(FileStep::SyncFolder, directory) == 0 && SyncFolder(directory);
 }
 
 CString RandomSuffix() {

@@ -9,20 +9,12 @@
 
 #include <cerrno>
 
-#include "dictionary/word_dictionary.h"
+#include "dictionary/file_steps.h"
+#include "dictionary/word_rule.h"
 
 namespace {
 // Kept files hold a dictionary; one far larger is not one of ours.
 constexpr off_t kLargestKeptFile = off_t{256} << 20;
-
-int64_t ModifiedNs(const struct stat& info) {
-    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-}
-
-bool Same(const KeptFile& file, const struct stat& info) {
-    return file.device == info.st_dev && file.inode == info.st_ino && file.size == info.st_size &&
-           file.modifiedNs == ModifiedNs(info);
-}
 
 // The whole file, or false.
 bool ReadWhole(KeptFile& file, CString& bytes) {
@@ -32,10 +24,7 @@ bool ReadWhole(KeptFile& file, CString& bytes) {
     struct stat info {};
     bool whole = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestKeptFile;
     if (whole) {
-        file.device = info.st_dev;
-        file.inode = info.st_ino;
-        file.size = info.st_size;
-        file.modifiedNs = ModifiedNs(info);
+        file.identity = IdentityOf(info);
         bytes.resize(static_cast<size_t>(info.st_size));
         size_t done = 0;
         while (whole && done < bytes.size()) {
@@ -72,8 +61,7 @@ std::vector<KeptFile> FindKeptFiles(const CString& folder, const CString& stem) 
     return files;
 }
 
-int FoldKeptWords(CWordDictionary& store, std::vector<KeptFile>& files) {
-    int added = 0;
+void FoldKeptWords(CWordDictionary& store, std::vector<KeptFile>& files) {
     for (auto file = files.begin(); file != files.end();) {
         CString bytes;
         if (!ReadWhole(*file, bytes)) {
@@ -85,26 +73,17 @@ int FoldKeptWords(CWordDictionary& store, std::vector<KeptFile>& files) {
             CString word = bytes.substr(at, end - at);
             if (!word.empty() && word.back() == '\r')
                 word.pop_back();
-            const int32_t before = store.GetCount();
-            CString folded = word;
-            for (char& c : folded) {
-                if (c >= 'a' && c <= 'z')
-                    c = static_cast<char>(c - 32);
-            }
-            if (store.ContainsWord(folded))
-                continue;
-            store.AddWord(word);
-            added += store.GetCount() - before;
+            if (IsValidWord(word) && !store.ContainsWord(word))
+                store.AddWord(word);
         }
         ++file;
     }
-    return added;
 }
 
 void RemoveKeptFiles(const std::vector<KeptFile>& files) {
     for (const KeptFile& file : files) {
         struct stat info {};
-        if (lstat(file.path.c_str(), &info) == 0 && Same(file, info))
+        if (lstat(file.path.c_str(), &info) == 0 && IdentityOf(info) == file.identity)
             unlink(file.path.c_str());
     }
 }

@@ -2,21 +2,15 @@
 // how a later save takes them back in.
 #pragma once
 
-#include <sys/types.h>
-
 #include <vector>
 
 #include "base/basic_types.h"
-
-class CWordDictionary;
+#include "dictionary/word_dictionary.h"
 
 // A file of kept words as it was read: it is removed only if it is still that file.
 struct KeptFile {
     CString path;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    int64_t modifiedNs = 0;
+    CWordDictionary::FileIdentity identity;
 };
 
 // The files of kept words in the folder (ending in '/'): the stem itself ("qorvex.tmp", a save's
@@ -26,8 +20,8 @@ std::vector<KeptFile> FindKeptFiles(const CString& folder, const CString& stem);
 
 // Adds to the store every word of the files that it lacks. Only whole lines count: a file cut
 // short by a killed save ends in a part of a word. Files that cannot be read are left out (and
-// left in place). Returns how many words were added.
-int FoldKeptWords(CWordDictionary& store, std::vector<KeptFile>& files);
+// left in place); so are the files' entries.
+void FoldKeptWords(CWordDictionary& store, std::vector<KeptFile>& files);
 
 // Removes the files whose words are now in the dictionary, each only if nothing changed it since
 // it was read.

@@ -137,6 +137,18 @@ bool SaveLock::WaitABit() {
     return true;
 }
 
+int SaveLock::FlockBeforeDeadline(int fd) {
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return errno;
+        if (!WaitABit())
+            return ETIMEDOUT;
+    }
+    return 0;
+}
+
 int SaveLock::Acquire(const CString& folder, const CString& lockFileName, int timeoutMs,
                       const Wait& wait) {
     Release();
@@ -146,18 +158,9 @@ int SaveLock::Acquire(const CString& folder, const CString& lockFileName, int ti
     if (m_folderFd < 0 && (errno == ENOENT || errno == ENOTDIR))
         return errno;
     // A folder this copy may write into but not read is locked by the lock file.
-    int error = m_folderFd >= 0 ? 0 : ENOLCK;
-    while (m_folderFd >= 0) {
-        if (flock(m_folderFd, LOCK_EX | LOCK_NB) == 0)
-            return 0;
-        error = errno;
-        if (error == EINTR)
-            continue;
-        if (error != EWOULDBLOCK)
-            break;
-        if (!WaitABit())
-            return ETIMEDOUT;
-    }
+    const int error = m_folderFd >= 0 ? FlockBeforeDeadline(m_folderFd) : ENOLCK;
+    if (error == 0 || error == ETIMEDOUT)
+        return error;
     if (m_folderFd >= 0) {
         close(m_folderFd);
         m_folderFd = -1;
@@ -226,18 +229,9 @@ int SaveLock::OpenTarget(const CString& path, struct stat& info) {
         m_targetFd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (m_targetFd < 0)
             return errno == ENOENT ? 0 : errno;
-        int error = 0;
-        while (flock(m_targetFd, LOCK_EX | LOCK_NB) != 0) {
-            error = errno;
-            if (error == EINTR)
-                continue;
-            if (error != EWOULDBLOCK || !WaitABit())
-                break;
-            error = 0;
-        }
-        if (error == EWOULDBLOCK)
-            return ETIMEDOUT;
         // Without flock the folder's lock file alone keeps the copies apart.
+        if (FlockBeforeDeadline(m_targetFd) == ETIMEDOUT)
+            return ETIMEDOUT;
         struct stat now {};
         if (fstat(m_targetFd, &info) != 0)
             return errno;

@@ -41,6 +41,8 @@ public:
 private:
     int AcquireLockFile(const CString& path);
     bool WaitABit();
+    // flock(LOCK_EX) on fd, waiting until the deadline: 0, ETIMEDOUT, or flock's errno.
+    int FlockBeforeDeadline(int fd);
 
     int m_folderFd = -1;
     CString m_lockFile;

@@ -82,7 +82,7 @@ private:
     BOOL m_loadLeftLinesOut = FALSE;
     // Decided once, at the load, so that a folder that turns read-only during the game makes the
     // save fail and say so, instead of sending the words somewhere the player does not expect.
-    CString m_saveFolder; // empty before a load, or with no home folder
+    CString m_saveFolder; // empty with no home folder
     CString m_savePath;
     BOOL m_saveInPlayerFolder = FALSE;
     CString m_saveHome;
