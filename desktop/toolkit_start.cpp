@@ -208,8 +208,9 @@ int ResourceScale(const std::string& resources) {
         if (colon == std::string::npos || Trimmed(line.substr(0, colon)) != "Xft.dpi")
             continue;
         double dpi = 0;
-        if (ParseFactor(line.substr(colon + 1), dpi))
-            return std::max(1, static_cast<int>(std::floor(dpi / 96 + 0.5)));
+        long scale = 1;
+        if (ParseFactor(line.substr(colon + 1), dpi) && RoundFactor(dpi / 96, "", scale))
+            return static_cast<int>(scale);
     }
     return 1;
 }

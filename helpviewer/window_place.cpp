@@ -79,11 +79,11 @@ bool WindowPlace::PlacedByPlayer() {
         return m_placedByPlayer;
     if (m_window.size() != m_requestedSize) {
         m_placedByPlayer = true;
-    } else if (OnX11()) {
+    } else if (const ShownPlace shown = WhereShown(); shown.onX11) {
         // The X server knows where the window is, while the toolkit's idea may follow a window
         // manager's quirks; compared once the window manager is done with it.
         m_placedByPlayer = m_settled && !WindowManagerAtWork() && m_window.isVisible() &&
-                           WhereShown().frame.topLeft() != m_settledFrame.topLeft();
+                           shown.frame.topLeft() != m_settledFrame.topLeft();
     } else if (!desktop::OnWayland()) { // where only the compositor knows, only the size can tell
         m_placedByPlayer = m_window.pos() != m_requested;
     }
@@ -171,24 +171,22 @@ void WindowPlace::Settle() {
     }
 }
 
-bool WindowPlace::OnX11() const {
-    QRect frame;
-    QPoint origin;
-    return desktop::WindowOnScreen(m_window.windowHandle(), frame, origin);
-}
-
 WindowPlace::ShownPlace WindowPlace::WhereShown() const {
     QRect device;
     QPoint origin;
     QScreen* screen = m_window.screen();
     QWindow* handle = m_window.windowHandle();
-    if (screen == nullptr || !desktop::WindowOnScreen(handle, device, origin))
-        return {m_window.frameGeometry(), handle != nullptr ? handle->frameMargins() : QMargins()};
+    const bool onX11 = desktop::WindowOnScreen(handle, device, origin);
+    if (screen == nullptr || !onX11)
+        return {m_window.frameGeometry(), handle != nullptr ? handle->frameMargins() : QMargins(),
+                onX11};
     // A screen's device pixels start where its logical ones do and are its scale times finer.
     const QPoint at = screen->geometry().topLeft();
     const qreal ratio = screen->devicePixelRatio();
     const QRect frame(at + (device.topLeft() - at) / ratio, device.size() / ratio);
     const QRect inside(at + (origin - at) / ratio, m_window.size());
-    return {frame, QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
-                            frame.right() - inside.right(), frame.bottom() - inside.bottom())};
+    return {frame,
+            QMargins(inside.left() - frame.left(), inside.top() - frame.top(),
+                     frame.right() - inside.right(), frame.bottom() - inside.bottom()),
+            true};
 }

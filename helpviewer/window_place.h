@@ -48,11 +48,11 @@ private:
     struct ShownPlace {
         QRect frame;
         QMargins margins;
+        bool onX11; // the X server told it
     };
     // The frame as shown and its margins, in logical pixels: as the X server has them, else as
     // the toolkit does.
     ShownPlace WhereShown() const;
-    bool OnX11() const;
     bool WindowManagerAtWork() const;
     void Watch();
 

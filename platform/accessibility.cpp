@@ -25,8 +25,7 @@ QLabel* LabelOf(const QWidget* control) {
 }
 
 QString SpokenText(const QString& text) {
-    const CString words = AfxDescribeText(text.toLatin1().constData());
-    return QString::fromLatin1(words.data(), static_cast<qsizetype>(words.size()));
+    return AfxLatin1(AfxDescribeText(text.toLatin1().constData()));
 }
 
 // The keys of the key's window that a player can see, in template order.

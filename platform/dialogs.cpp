@@ -102,9 +102,9 @@ void CDialog::CreateFromTemplate(const DLGTEMPLATE& tmpl) {
     for (int i = 0; i < tmpl.itemCount; ++i) {
         const DLGITEMTEMPLATE& item = tmpl.items[i];
         QWidget* w = CreateControl(item, dlg, this);
-        w->setProperty("afx.text", Latin1(item.text));
+        w->setProperty(kAfxTextProperty, Latin1(item.text));
         if (item.id != -1)
-            w->setProperty("afx.id", item.id);
+            w->setProperty(kAfxIdProperty, item.id);
         const QRect rect = DialogUnitsToPixels(item.x, item.y, item.cx, item.cy);
         if (item.kind == ControlKind::Icon)
             w->move(rect.topLeft());

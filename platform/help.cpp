@@ -20,7 +20,6 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStringList>
-#include <QTimer>
 #include <QWindow>
 
 #include "desktop/desktop_window.h"
@@ -74,8 +73,7 @@ bool WaitReady(int fd, QSocketNotifier::Type type, int timeoutMs) {
         ready = true;
         loop.quit();
     });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    AfxRunAlive(loop, timeoutMs);
     return ready;
 }
 
@@ -403,13 +401,11 @@ bool AfxHelpOwnerPlace(const CWnd* wnd, help_channel::OwnerPlace& place) {
             }
         }
     }
-    place.frame = ToDevicePixels(window->frameGeometry(), *screen);
-    place.keep = keep.isEmpty()
-                     ? help_channel::Rect{0, 0, 0, 0}
-                     : ToDevicePixels(keep.translated(window->geometry().topLeft()), *screen);
-    // Where the X server shows the window, which the toolkit may not know exactly.
+    // Where the X server shows the window, which the toolkit may not know exactly; else where
+    // the toolkit has it.
     QRect frame;
     QPoint origin;
+    place.keep = help_channel::Rect{0, 0, 0, 0};
     if (desktop::WindowOnScreen(window->windowHandle(), frame, origin)) {
         const qreal ratio = window->devicePixelRatioF();
         place.frame = {frame.x(), frame.y(), frame.width(), frame.height()};
@@ -418,6 +414,10 @@ bool AfxHelpOwnerPlace(const CWnd* wnd, help_channel::OwnerPlace& place) {
                           origin.y() + qRound(keep.y() * ratio), qRound(keep.width() * ratio),
                           qRound(keep.height() * ratio)};
         }
+    } else {
+        place.frame = ToDevicePixels(window->frameGeometry(), *screen);
+        if (!keep.isEmpty())
+            place.keep = ToDevicePixels(keep.translated(window->geometry().topLeft()), *screen);
     }
     // On Wayland only the compositor knows where the window is: the viewer is tied to it.
     if (desktop::OnWayland()) {
@@ -439,6 +439,7 @@ void CWnd::WinHelp(DWORD dwData, UINT nCmd) {
     // The viewer opens beside the main window.
     help_channel::OwnerPlace owner{};
     const bool placed =
+        nCmd == HELP_CONTENTS &&
         AfxHelpOwnerPlace(app->m_pMainWnd != nullptr ? app->m_pMainWnd : this, owner);
     const BOOL ok =
         AfxCallHelpViewer(app->m_pszHelpFilePath, nCmd, dwData, placed ? &owner : nullptr);

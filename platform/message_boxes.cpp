@@ -60,9 +60,6 @@ void ShowIconByWholePixels(QMessageBox& box) {
     label->setPixmap(AfxEnlargedPixmap(icon, box.devicePixelRatioF()));
 }
 
-QString Latin1(const CString& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 } // namespace
 
 void SetMessageBoxPresenter(MessageBoxPresenter presenter) {
@@ -87,9 +84,9 @@ int MessageBox(CWnd* owner, const CString& text, const CString& caption, UINT fl
 
     QWidget* parent = owner != nullptr ? AfxWidgetOf(owner) : nullptr;
     auto* box = new QMessageBox(parent);
-    box->setWindowTitle(Latin1(caption));
+    box->setWindowTitle(AfxLatin1(caption));
     box->setTextFormat(Qt::PlainText);
-    box->setText(Latin1(text));
+    box->setText(AfxLatin1(text));
     switch (flags & MB_ICONMASK) {
     case MB_ICONQUESTION:
         box->setIcon(QMessageBox::Question);

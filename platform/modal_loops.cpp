@@ -86,6 +86,10 @@ void AfxPauseAlive(int milliseconds) {
         return;
     }
     QEventLoop loop;
+    AfxRunAlive(loop, milliseconds);
+}
+
+void AfxRunAlive(QEventLoop& loop, int milliseconds) {
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }

@@ -4,6 +4,7 @@
 
 class CWnd;
 class QDialog;
+class QEventLoop;
 
 // window: the dialog object the loop runs, or nullptr for a message box.
 void AfxPushModalLoop(QDialog* loop, CWnd* window);
@@ -26,5 +27,7 @@ int AfxLiveWaitDepth();
 bool AfxToolkitRunsHere();
 // AfxLiveWait::Pause, for code that runs inside a wait it did not start.
 void AfxPauseAlive(int milliseconds);
+// Runs the loop until it quits or the time is up, with the windows alive and input held back.
+void AfxRunAlive(QEventLoop& loop, int milliseconds);
 // Called when the last wait under way is over.
 void AfxSetLiveWaitOverHandler(void (*handler)());

@@ -44,8 +44,7 @@ QImage AfxImageView(const CPixelImage& image) {
 }
 
 void AfxNameFromImage(QWidget* control, const char* imageName) {
-    const CString words = AfxDescribeImage(imageName);
-    const QString name = QString::fromLatin1(words.data(), static_cast<qsizetype>(words.size()));
+    const QString name = AfxLatin1(AfxDescribeImage(imageName));
     // The toolkit tells screen readers of every new name, even the same one: only a change is.
     if (control->accessibleName() != name)
         control->setAccessibleName(name);

@@ -7,6 +7,11 @@
 
 #include "platform/afxwin.h"
 
+// The program's text (Latin-1, as its resources are written) for the toolkit.
+inline QString AfxLatin1(const CString& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // The resources the program registered.
 const AFX_RESOURCES& AfxGetResources();
 // The words for the picture with this name, or an empty string.

@@ -22,7 +22,6 @@ constexpr int kUnansweredMs = 10000;
 int g_wakeUp[2] = {-1, -1}; // the signal handler writes the signal's number, the loop reads it
 bool g_closePending = false;
 int g_pendingSignal = 0; // 0: the close box, during a wait
-bool g_unattended = false;
 QPointer<QWidget> g_unattendedWindow; // unattended until this main window is gone
 int g_unansweredMs = 0;
 
@@ -41,8 +40,13 @@ CWnd* MainWindow() {
                : nullptr;
 }
 
-// The close request reaches the main window when the player could have used its close box:
-// with no other box open and no wait under way. Until then it waits; the window is enabled again
+// The player could use the main window's close box now: no other box open, no wait under way.
+bool AtRest(CWnd* main) {
+    return AfxLiveWaitDepth() == 0 && AfxModalLoopDepth() <= 1 && AfxTopModalWindow() == main;
+}
+
+// The close request reaches the main window when the player could have used its close box.
+// Until then it waits; the window is enabled again
 // when a box closes, and a wait says when it is over.
 void DeliverPendingClose() {
     if (!g_closePending)
@@ -59,7 +63,7 @@ void DeliverPendingClose() {
     }
     if (AfxLiveWaitDepth() > 0)
         return;
-    if (AfxModalLoopDepth() > 1 || AfxTopModalWindow() != main) {
+    if (!AtRest(main)) {
         // A box closed but its loop has not returned yet: look again once it has.
         if (QApplication::activeModalWidget() == AfxWidgetOf(main))
             QTimer::singleShot(0, qApp, DeliverPendingClose);
@@ -164,12 +168,9 @@ void AfxEndSession(bool interactionAllowed) {
     CWnd* main = MainWindow();
     if (main == nullptr)
         return;
-    const bool askable = interactionAllowed && AfxLiveWaitDepth() == 0 &&
-                         AfxModalLoopDepth() <= 1 && AfxTopModalWindow() == main;
-    if (!askable) {
+    if (!interactionAllowed || !AtRest(main)) {
         // What comes after the close (a box whose handler goes on, a save that was waiting) is
         // not asked either: the session is going away.
-        g_unattended = true;
         g_unattendedWindow = AfxWidgetOf(main);
     }
     g_closePending = false;
@@ -177,9 +178,7 @@ void AfxEndSession(bool interactionAllowed) {
 }
 
 bool AfxSessionEndsUnattended() {
-    if (g_unattended && g_unattendedWindow.isNull())
-        g_unattended = false;
-    return g_unattended;
+    return !g_unattendedWindow.isNull();
 }
 
 bool AfxSessionClosePending() {

@@ -19,8 +19,6 @@
 
 namespace {
 const char* const kWndProperty = "afx.wnd";
-const char* const kIdProperty = "afx.id";
-const char* const kTextProperty = "afx.text";
 
 // What a top-level window keeps beside its widget: its timers, and the control that had the
 // focus when the window was disabled, to have it again on enabling. It dies with the window.
@@ -69,9 +67,6 @@ private:
     QHash<int, UINT> m_timers; // toolkit timer id -> window timer id
 };
 
-QString Latin1(const CString& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 } // namespace
 
 // ---- Handles ----------------------------------------------------------------------------------
@@ -153,7 +148,7 @@ CWnd* CWnd::GetDlgItem(int nID) const {
     if (w == nullptr || nID == -1)
         return nullptr;
     for (QObject* child : w->children()) {
-        const QVariant id = child->property(kIdProperty);
+        const QVariant id = child->property(kAfxIdProperty);
         if (child->isWidgetType() && id.isValid() && id.toInt() == nID)
             return AfxWndFromWidget(static_cast<QWidget*>(child));
     }
@@ -217,8 +212,8 @@ void CWnd::SetWindowText(const CString& text) {
     QWidget* w = AfxWidget(m_hWnd);
     if (w == nullptr)
         return;
-    const QString q = Latin1(text);
-    w->setProperty(kTextProperty, q);
+    const QString q = AfxLatin1(text);
+    w->setProperty(kAfxTextProperty, q);
     if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->pixmap().isNull()) {
         if (label->text() != q) {
             label->setText(q);
@@ -242,7 +237,7 @@ void CWnd::GetWindowText(CString& text) const {
     text.clear();
     if (w == nullptr)
         return;
-    const QString q = w->isWindow() ? w->windowTitle() : w->property(kTextProperty).toString();
+    const QString q = w->isWindow() ? w->windowTitle() : w->property(kAfxTextProperty).toString();
     text = q.toLatin1().toStdString();
 }
 

@@ -21,7 +21,6 @@ struct AfxInside {
         return target.OnCmdMsg(nID, nCode);
     }
     static void DrawItem(CBitmapButton& key, DRAWITEMSTRUCT* request) { key.DrawItem(request); }
-    static AfxKeyFaces& Faces(CBitmapButton& key) { return *key.m_faces; }
     static COLORREF DialogBackground(const CWinApp& app) { return app.m_dialogBk; }
     static COLORREF DialogText(const CWinApp& app) { return app.m_dialogText; }
 };
@@ -34,6 +33,9 @@ inline HWND AfxHandle(QWidget* widget) {
     return reinterpret_cast<HWND>(widget);
 }
 CWnd* AfxWndFromWidget(const QWidget* widget);
+// A control's id and text as its template gives them, kept on its widget.
+inline constexpr char kAfxIdProperty[] = "afx.id";
+inline constexpr char kAfxTextProperty[] = "afx.text";
 // Ties the object and the widget to each other; a null object unties the widget.
 void AfxAttach(CWnd* wnd, QWidget* widget);
 // The object lets go of its widget, which lives on (a control taken over by another object).
