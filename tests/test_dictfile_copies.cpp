@@ -96,7 +96,7 @@ std::vector<std::string> CopyEnvironment(const std::string& dataHome, bool locks
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
         if (entry.rfind("XDG_DATA_HOME=", 0) == 0 || entry.rfind("LD_PRELOAD=", 0) == 0 ||
-            entry.rfind("ASAN_OPTIONS=", 0) == 0 || entry.rfind("ZINTOK_FAULT_", 0) == 0)
+            entry.rfind("ZINTOK_FAULT_", 0) == 0)
             continue;
         env.push_back(entry);
     }
@@ -106,10 +106,6 @@ std::vector<std::string> CopyEnvironment(const std::string& dataHome, bool locks
     env.push_back("ZINTOK_FAULT_SLOW_FSYNC_MS=20");
     if (!locks)
         env.push_back("ZINTOK_FAULT_FLOCK=" + std::to_string(ENOLCK));
-    // The preloaded library comes before the sanitizer's runtime in a sanitized build.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                  ":verify_asan_link_order=0");
     return env;
 }
 

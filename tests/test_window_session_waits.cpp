@@ -110,14 +110,11 @@ pid_t StartCopyThatStopsWhileSaving(const std::string& folder, const char* word)
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("LD_PRELOAD=", 0) != 0 && entry.rfind("ASAN_OPTIONS=", 0) != 0)
+        if (entry.rfind("LD_PRELOAD=", 0) != 0)
             env.push_back(entry);
     }
     env.push_back(std::string("LD_PRELOAD=") + ZINTOK_FS_FAULTS);
     env.push_back("ZINTOK_FAULT_STOP_IN_FSYNC=1");
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env.push_back(std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                  ":verify_asan_link_order=0");
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());

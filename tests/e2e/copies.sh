@@ -27,8 +27,6 @@ if [ -z "${ZINTOK_E2E_DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1300x900x24 -nolisten tcp" "$0" "$@"
 fi
 unset QT_QPA_PLATFORM
-# The preloaded library comes before the sanitizer's runtime in a sanitized build.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0"
 
 work=""
 pids=()
