@@ -22,11 +22,7 @@ support=$here/../support
 # shellcheck source=steps.sh
 . "$here/steps.sh"
 
-if [ -z "${ZINTOK_E2E_DISPLAY:-}" ]; then
-    export ZINTOK_E2E_DISPLAY=1
-    exec xvfb-run -a -s "-screen 0 1300x900x24 -nolisten tcp" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
+on_own_screen 1300x900 "$0" "$@"
 
 work=""
 pids=()
@@ -86,18 +82,8 @@ launch() {
         fail "copy $k could not be moved"
 }
 
-# Waits for copy k's one box with this caption and answers it with the key.
-answer_box() {
-    local k=$1 caption=$2 key=$3 box
-    wait_until one_box_of "${pids[k]}" "${mains[k]}" || fail "copy $k: no box \"$caption\""
-    box=$found_box
-    [ "$(xdotool getwindowname "$box")" = "$caption" ] ||
-        fail "copy $k: box \"$(xdotool getwindowname "$box")\", not \"$caption\""
-    xdotool windowfocus --sync "$box" 2>/dev/null
-    wait_until focused "$box" || fail "copy $k: the box \"$caption\" never took the keyboard"
-    xdotool key "$key"
-    wait_until gone "${pids[k]}" "$box" || fail "copy $k: the box \"$caption\" stayed open"
-}
+# Waits for copy k's one box with this caption and answers it with the key: K CAPTION KEY.
+answer_box() { answer_box_of "${pids[$1]}" "${mains[$1]}" "$2" "$3" "copy $1: "; }
 
 # The question a signal asks. A copy whose question goes unanswered for 10 s saves by itself, as
 # a logout would have it; under load that can happen while the other copies are being answered,
@@ -130,14 +116,11 @@ answer_end_question() {
 
 # Copy k plays a game on KEYPAD's keys and accepts the word the clicks spell.
 accept_word() {
-    local k=$1 w=${mains[$1]} i=0 n
+    local k=$1
     shift
-    click_at "$w" $((7 * 2 + 44)) $((153 * 2 + 14)) # New Game
-    for n in "$@"; do
-        click_at "$w" $((key_x[i] * 2 + 24)) $((96 * 2 + 23)) "$n"
-        i=$((i + 1))
-    done
-    click_at "$w" $((11 * 2 + 29)) $((126 * 2 + 14)) # Enter
+    new_game_in "${mains[k]}"
+    spell_in "${mains[k]}" "$@"
+    enter_in "${mains[k]}"
     answer_box "$k" Zintok Return # "Is it really a word?" Yes
     answer_box "$k" Zintok Return # solved
 }
@@ -226,7 +209,7 @@ stopped_copy() {
     stopped() { [ "$(awk '{print $3}' "/proc/${pids[0]}/stat" 2>/dev/null)" = T ]; }
     wait_until stopped || fail "the first copy did not stop in its save"
     # The second copy's Exit waits for it, with its window alive, then tells the player.
-    click_at "${mains[1]}" $((244 * 2 + 30)) $((153 * 2 + 14)) # Exit
+    exit_in "${mains[1]}"
     answer_box 1 Zintok Return # save them? Yes
     "$python" "$here/alive.py" "${pids[1]}" || fail "the waiting copy's window froze"
     wait_until one_box_of "${pids[1]}" "${mains[1]}" || fail "the wait was never told"

@@ -13,12 +13,7 @@ support=$(cd "$(dirname "$0")/../support" && pwd)
 # shellcheck source=steps.sh
 . "$(dirname "$0")/steps.sh"
 
-# A display of our own; the toolkit must reach it, not the offscreen platform.
-if [ -z "${ZINTOK_E2E_DISPLAY:-}" ]; then
-    export ZINTOK_E2E_DISPLAY=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
-fi
-unset QT_QPA_PLATFORM
+on_own_screen 1024x768 "$0" "$@"
 
 work=$(mktemp -d)
 pid=""
@@ -55,33 +50,11 @@ start_game() {
 }
 
 one_box() { one_box_of "$pid" "$main"; }
-
-# Waits for exactly one box with this caption and answers it with the key.
-answer_box() {
-    local caption=$1 key=$2 box
-    wait_until one_box || fail "no box \"$caption\" appeared"
-    box=$found_box
-    [ "$(xdotool getwindowname "$box")" = "$caption" ] || fail "box \"$(xdotool getwindowname "$box")\", not \"$caption\""
-    wait_until focused "$box" || fail "the box \"$caption\" never took the keyboard"
-    xdotool key "$key"
-    wait_until gone "$pid" "$box" || fail "the box \"$caption\" stayed open"
-}
-
-# A control's centre from its dialog units (two pixels each).
-click_button() { # x y w h in dialog units
-    click_at "$main" $(($1 * 2 + $3)) $(($2 * 2 + $4))
-}
-new_game() { click_button 7 153 44 14; }
-enter() { click_button 11 126 29 14; }
-exit_game() { click_button 244 153 30 14; }
-# Clicks each key as often as the list says: quick clicks become double clicks, which step twice.
-spell() {
-    local k=0 n
-    for n in "$@"; do
-        click_at "$main" $((key_x[k] * 2 + 24)) $((96 * 2 + 23)) "$n"
-        k=$((k + 1))
-    done
-}
+answer_box() { answer_box_of "$pid" "$main" "$@"; }
+new_game() { new_game_in "$main"; }
+enter() { enter_in "$main"; }
+exit_game() { exit_in "$main"; }
+spell() { spell_in "$main" "$@"; }
 
 wait_exit() {
     local code
