@@ -67,10 +67,15 @@ CString HostName() {
     return name;
 }
 
+// Which boot of this machine it is: a process id of an earlier boot names nothing now.
+CString BootId() {
+    return Trimmed(ReadSmallFile("/proc/sys/kernel/random/boot_id"));
+}
+
 // What a lock file says of the copy that made it.
 CString ThisCopy() {
     return "zintok " + std::to_string(getpid()) + " " + StartTimeOf(getpid()) + " " +
-           Trimmed(ReadSmallFile("/proc/sys/kernel/random/boot_id")) + " " + HostName() + "\n";
+           BootId() + " " + HostName() + "\n";
 }
 
 // Whether the copy a lock file names has certainly ended: on this machine, since this boot, no
@@ -86,7 +91,7 @@ bool LeftBehind(const CString& contents, const struct stat& info) {
     }
     if (host != HostName())
         return false;
-    if (boot != Trimmed(ReadSmallFile("/proc/sys/kernel/random/boot_id")))
+    if (boot != BootId())
         return true;
     if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
         return true;
@@ -222,11 +227,7 @@ int SaveLock::OpenTarget(const CString& path, struct stat& info) {
         if (m_targetFd >= 0)
             close(m_targetFd);
         m_targetFd = -1;
-        if (stat(path.c_str(), &info) != 0)
-            return errno == ENOENT ? 0 : errno;
-        if (!S_ISREG(info.st_mode))
-            return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-        m_targetFd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        m_targetFd = OpenForReading(path, info);
         if (m_targetFd < 0)
             return errno == ENOENT ? 0 : errno;
         // Without flock the folder's lock file alone keeps the copies apart.
